@@ -1,0 +1,430 @@
+#include "Controls.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QRawFont>
+#include <QScrollBar>
+#include <QTextBlock>
+
+QColor toQColor(TColor color)
+{
+    if (color & 0x80000000u) {
+        // The same index into the system colours that the classic toolkit
+        // uses, mapped onto the palette role that Qt fills from the desktop.
+        QPalette::ColorRole role = QPalette::Window;
+        switch (color & 0xFFu) {
+        case 0x08: role = QPalette::WindowText; break;
+        case 0x0F: role = QPalette::Button; break;
+        case 0x18: role = QPalette::ToolTipBase; break;
+        default: break;
+        }
+        return QApplication::palette().color(QPalette::Active, role);
+    }
+    return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu));
+}
+
+TColor fromQColor(const QColor &color)
+{
+    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
+}
+
+LineMetrics classicLineMetrics(const QFont &font)
+{
+    const QFontMetrics qtMetrics(font);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    constexpr int winAscentAt = 74;
+    constexpr int unitsPerEmAt = 18;
+    if (os2.size() < winAscentAt + 4 || head.size() < unitsPerEmAt + 2)
+        return {qtMetrics.ascent(), qtMetrics.height()};
+
+    const auto bigEndian16 = [](const QByteArray &table, int at) {
+        return int(quint8(table[at])) << 8 | int(quint8(table[at + 1]));
+    };
+    const int unitsPerEm = bigEndian16(head, unitsPerEmAt);
+    if (unitsPerEm == 0)
+        return {qtMetrics.ascent(), qtMetrics.height()};
+    const double pixelsPerUnit = raw.pixelSize() / unitsPerEm;
+    const int ascent = qRound(bigEndian16(os2, winAscentAt) * pixelsPerUnit);
+    const int descent = qRound(bigEndian16(os2, winAscentAt + 2) * pixelsPerUnit);
+    return {ascent, ascent + descent};
+}
+
+TLineSet::TLineSet(std::initializer_list<int> lines)
+{
+    for (int line : lines)
+        include(line);
+}
+
+TLineSet TLineSet::range(int first, int last)
+{
+    TLineSet set;
+    for (int line = first; line <= last; ++line)
+        set.include(line);
+    return set;
+}
+
+void TLineSet::include(int line)
+{
+    if (line >= 0 && line < int(bits.size()))
+        bits.set(std::size_t(line));
+}
+
+bool TLineSet::contains(int line) const
+{
+    return line >= 0 && line < int(bits.size()) && bits.test(std::size_t(line));
+}
+
+namespace {
+
+// Draws a one-pixel frame, top and left in one colour, bottom and right in
+// the other, and shrinks the rectangle to what lies inside it.
+void frame3D(QPainter &painter, QRect &rect, const QColor &topLeft, const QColor &bottomRight)
+{
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width() - 1, 1), topLeft);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height() - 1), topLeft);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
+    rect.adjust(1, 1, -1, -1);
+}
+
+QColor systemColor(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(QPalette::Active, role);
+}
+
+int qtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignment::RightJustify: return Qt::AlignRight;
+    case TAlignment::Center: return Qt::AlignHCenter;
+    case TAlignment::LeftJustify: break;
+    }
+    return Qt::AlignLeft;
+}
+
+template <class Control, class Change>
+void changeFont(Control *control, Change change)
+{
+    QFont font = control->font();
+    change(font);
+    control->setFont(font);
+}
+
+} // namespace
+
+TPanel::TPanel(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPanel::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    update(captionRect());
+}
+
+void TPanel::setColor(TColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void TPanel::setFontColor(TColor color)
+{
+    if (color == m_fontColor)
+        return;
+    m_fontColor = color;
+    update(captionRect());
+}
+
+void TPanel::setBevelOuter(bool raised)
+{
+    m_bevelRaised = raised;
+    update();
+}
+
+void TPanel::setBorderSingle(bool single)
+{
+    m_borderSingle = single;
+    update();
+}
+
+void TPanel::setBorderWidth(int width)
+{
+    m_borderWidth = width;
+    update();
+}
+
+void TPanel::setFontName(const QString &family)
+{
+    changeFont(this, [&](QFont &font) { font.setFamily(family); });
+}
+
+void TPanel::setFontPixelSize(int pixels)
+{
+    changeFont(this, [&](QFont &font) { font.setPixelSize(pixels); });
+}
+
+void TPanel::setFontBold(bool bold)
+{
+    changeFont(this, [&](QFont &font) { font.setBold(bold); });
+}
+
+int TPanel::edgeWidth() const
+{
+    return (m_borderSingle ? 2 : 0) + (m_bevelRaised ? 1 : 0);
+}
+
+QRect TPanel::captionRect() const
+{
+    const int edge = edgeWidth() + m_borderWidth;
+    return rect().adjusted(edge, edge, -edge, -edge);
+}
+
+void TPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QRect inside = rect();
+    if (m_borderSingle) {
+        // The sunken client edge: two pixels deep.
+        frame3D(painter, inside, systemColor(QPalette::Dark), systemColor(QPalette::Light));
+        frame3D(painter, inside, systemColor(QPalette::Shadow), systemColor(QPalette::Midlight));
+    }
+    if (m_bevelRaised)
+        frame3D(painter, inside, systemColor(QPalette::Light), systemColor(QPalette::Dark));
+    painter.fillRect(inside, toQColor(m_color));
+
+    if (m_caption.isEmpty())
+        return;
+    painter.setPen(toQColor(m_fontColor));
+    painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+TLabel::TLabel(QWidget *parent) : QWidget(parent), m_lineMetrics(classicLineMetrics(font()))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TLabel::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    fitToText();
+    update();
+}
+
+void TLabel::setColor(TColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    if (!m_transparent)
+        update();
+}
+
+void TLabel::setFontColor(TColor color)
+{
+    if (color == m_fontColor)
+        return;
+    m_fontColor = color;
+    if (isEnabled())
+        update();
+}
+
+void TLabel::setTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
+    update();
+}
+
+void TLabel::setAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void TLabel::setFontName(const QString &family)
+{
+    changeFont(this, [&](QFont &font) { font.setFamily(family); });
+}
+
+void TLabel::setFontPixelSize(int pixels)
+{
+    changeFont(this, [&](QFont &font) { font.setPixelSize(pixels); });
+}
+
+void TLabel::setFontBold(bool bold)
+{
+    changeFont(this, [&](QFont &font) { font.setBold(bold); });
+}
+
+QSize TLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {QFontMetrics(font()).horizontalAdvance(m_caption) + margins.left() + margins.right(),
+            m_lineMetrics.height + margins.top() + margins.bottom()};
+}
+
+QSize TLabel::minimumSizeHint() const
+{
+    // A long line is cut at the edge of its column, never allowed to widen it.
+    return {0, sizeHint().height()};
+}
+
+void TLabel::fitToText()
+{
+    updateGeometry();
+    resize(sizeHint());
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_lineMetrics = classicLineMetrics(font());
+        fitToText();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_transparent)
+        painter.fillRect(rect(), toQColor(m_color));
+
+    const int flags = qtAlignment(m_alignment) | Qt::AlignTop | Qt::TextSingleLine;
+    // The line box as the classic platform lays it out: the baseline sits at
+    // its ascent from the top, whatever ascent Qt reports for the font.
+    QRect textRect = contentsRect();
+    textRect.setTop(textRect.top() + m_lineMetrics.ascent - QFontMetrics(font()).ascent());
+    if (isEnabled()) {
+        painter.setPen(toQColor(m_fontColor));
+    } else {
+        // Greyed the classic way: an etched copy in the highlight colour one
+        // pixel down and right, under the text in the shadow colour.
+        painter.setPen(systemColor(QPalette::Light));
+        painter.drawText(textRect.translated(1, 1), flags, m_caption);
+        painter.setPen(systemColor(QPalette::Dark));
+    }
+    painter.drawText(textRect, flags, m_caption);
+}
+
+void alignTop(QWidget *control, QWidget *parent)
+{
+    auto *column = qobject_cast<QBoxLayout *>(parent->layout());
+    if (!column) {
+        column = new QVBoxLayout(parent);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addStretch();
+    }
+    column->insertWidget(column->count() - 1, control);
+}
+
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setUndoRedoEnabled(false);
+}
+
+void TMemo::setColor(TColor color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, toQColor(color));
+    setPalette(colours);
+}
+
+void TMemo::setFontName(const QString &family)
+{
+    changeFont(this, [&](QFont &font) { font.setFamily(family); });
+}
+
+void TMemo::setFontPixelSize(int pixels)
+{
+    changeFont(this, [&](QFont &font) { font.setPixelSize(pixels); });
+}
+
+void TMemo::setFontBold(bool bold)
+{
+    changeFont(this, [&](QFont &font) { font.setBold(bold); });
+}
+
+void TMemo::setWordWrap(bool wrap)
+{
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int TStrings::Count() const
+{
+    const QTextDocument *document = memo->document();
+    // The break after the last line leaves an empty block behind it.
+    return document->blockCount() - (document->lastBlock().text().isEmpty() ? 1 : 0);
+}
+
+QString TStrings::Get(int index) const
+{
+    return memo->document()->findBlockByNumber(index).text();
+}
+
+void TStrings::Put(int index, const QString &text)
+{
+    const QTextBlock block = memo->document()->findBlockByNumber(index);
+    if (!block.isValid() || index >= Count())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    showEnd();
+}
+
+void TStrings::Add(const QString &text)
+{
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!memo->document()->lastBlock().text().isEmpty())
+        cursor.insertText(QStringLiteral("\n"));
+    cursor.insertText(text + QLatin1Char('\n'));
+    showEnd();
+}
+
+void TStrings::Clear()
+{
+    memo->clear();
+}
+
+QStringList TStrings::toStringList() const
+{
+    QStringList lines;
+    const int count = Count();
+    lines.reserve(count);
+    for (int index = 0; index < count; ++index)
+        lines.append(Get(index));
+    return lines;
+}
+
+void TStrings::showEnd()
+{
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+}
+
+TTimer::TTimer(QObject *parent) : QObject(parent)
+{
+    // The lesson's one-second rhythm must not drift by the coarse timer's 5 %.
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, this, &TTimer::OnTimer);
+}
+
+void TTimer::setEnabled(bool on)
+{
+    if (!on)
+        timer.stop();
+    else if (!timer.isActive())
+        timer.start();
+}

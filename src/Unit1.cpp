@@ -1,0 +1,199 @@
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include <chrono>
+#include <random>
+
+using namespace Graphics;
+
+namespace {
+
+// Seeded once from the clock as the program starts and never again, so
+// every run of every start gets new values.
+std::mt19937 lessonGenerator(
+    static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+int clockSeededRandom(int range)
+{
+    return std::uniform_int_distribution<int>(0, range - 1)(lessonGenerator);
+}
+
+} // namespace
+
+TForm1::TForm1(RandomSource randomSource, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      random(randomSource ? std::move(randomSource) : RandomSource(clockSeededRandom))
+{
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setupUi(this);
+    setFixedSize(987, 672);
+
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(bbStart, &QPushButton::clicked, this, &TForm1::bbStartClick);
+    connect(bbNext, &QPushButton::clicked, this, &TForm1::bbNextClick);
+    connect(bbStop, &QPushButton::clicked, this, &TForm1::bbStopClick);
+    connect(bbAuto, &QPushButton::clicked, this, &TForm1::bbAutoClick);
+    connect(bbPauseAuto, &QPushButton::clicked, this, &TForm1::bbPauseAutoClick);
+    connect(Timer1, &TTimer::OnTimer, this, &TForm1::Timer1Timer);
+
+    FormCreate();
+
+    const QScreen *desktop = QGuiApplication::primaryScreen();
+    if (desktop)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry()));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    const TStrings lessonText(Memo1);
+    const int n = lessonText.Count();
+    ACodeString.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        auto *code = new TLabel(CodePanel);
+        code->setFontName(QStringLiteral("Tahoma"));
+        code->setFontPixelSize(24);
+        code->setFontBold(true);
+        code->setColor(clWhite);
+        code->setFontColor(clBlack);
+        code->setCaption(lessonText.Get(k));
+        alignTop(code, CodePanel);
+        ACodeString[std::size_t(k)] = code;
+
+        auto *number = new TLabel(NPanel);
+        number->setFont(code->font());
+        number->setFontColor(clLineNumber);
+        number->setAlignment(TAlignment::RightJustify);
+        number->setColor(clWhite);
+        number->setCaption(QString::number(k + 1));
+        alignTop(number, NPanel);
+    }
+
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            ZA[r][c] = FindComponent<TPanel>(this, QStringLiteral("za%1%2").arg(r).arg(c));
+
+    if (n > 0)
+        Panel8->setFixedHeight(n * ACodeString.back()->sizeHint().height() + 20);
+
+    MarkLines({4, 7, 8, 9, 17, 18, 19, 20, 21, 22});
+    NextStep = 0;
+    bbStart->setEnabled(true);
+    bbNext->setEnabled(false);
+    bbStop->setEnabled(false);
+    bbPauseAuto->setEnabled(false);
+}
+
+void TForm1::HighlightLine(int N)
+{
+    for (TLabel *line : ACodeString)
+        line->setColor(clWhite);
+    if (N >= 1 && N <= int(ACodeString.size()))
+        ACodeString[std::size_t(N - 1)]->setColor(clYellow);
+}
+
+void TForm1::MarkLines(const TLineSet &Lines)
+{
+    for (int m = 1; m <= int(ACodeString.size()); ++m)
+        ACodeString[std::size_t(m - 1)]->setFontColor(Lines.contains(m) ? clMarked : clBlack);
+}
+
+void TForm1::TintLines(const TLineSet &Lines)
+{
+    for (int m = 1; m <= int(ACodeString.size()); ++m)
+        if (Lines.contains(m))
+            ACodeString[std::size_t(m - 1)]->setFontColor(clTinted);
+}
+
+void TForm1::bbStartClick()
+{
+    bbStart->setEnabled(false);
+    bbNext->setEnabled(true);
+    bbStop->setEnabled(true);
+    bbAuto->setEnabled(false);
+    bbPauseAuto->setEnabled(true);
+    HighlightLine(0);
+    Auto = false;
+    NextStep = 0;
+    DoStep();
+}
+
+void TForm1::bbNextClick()
+{
+    DoStep();
+}
+
+void TForm1::bbAutoClick()
+{
+    bbStart->setEnabled(false);
+    bbNext->setEnabled(false);
+    bbStop->setEnabled(true);
+    bbAuto->setEnabled(false);
+    bbPauseAuto->setEnabled(true);
+    Auto = true;
+    NextStep = 0;
+    DoStep();
+    Timer1->setEnabled(true);
+}
+
+void TForm1::Timer1Timer()
+{
+    Timer1->setEnabled(false);
+    DoStep();
+}
+
+void TForm1::bbPauseAutoClick()
+{
+    if (Auto) {
+        Auto = false;
+        Timer1->setEnabled(false);
+        bbNext->setEnabled(true);
+    } else {
+        bbNext->setEnabled(false);
+        Auto = true;
+        Timer1->setEnabled(true);
+    }
+}
+
+void TForm1::bbStopClick()
+{
+    // The timer goes off first, so that a tick already due cannot step on.
+    Timer1->setEnabled(false);
+    Auto = false;
+    NextStep = 0;
+    HighlightLine(0);
+    bbStart->setEnabled(true);
+    bbNext->setEnabled(false);
+    bbStop->setEnabled(false);
+    bbAuto->setEnabled(true);
+    bbPauseAuto->setEnabled(false);
+    for (TPanel *box : {z_i, z_j, z_k}) {
+        ShowValue(box, QStringLiteral("?!"), false);
+        PaintNormal(box);
+    }
+    MarkLines({});
+    ResetCells();
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            ZA[r][c]->setCaption(QStringLiteral("?!"));
+    screenLines().Add(QStringLiteral("Программа закончена..."));
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // A closed window takes no more steps, whatever mode it was in.
+    Timer1->setEnabled(false);
+    Auto = false;
+    QWidget::closeEvent(event);
+}

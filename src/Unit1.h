@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Controls.h"
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// The one window of the lesson: it shows, step by step, how the lesson
+// program fills a 3×5 array, prints it, swaps its first and fifth columns and
+// prints it again. The components come from the window's layout and are
+// public, as the form designer makes them; the handlers are the only way the
+// user or the timer changes anything.
+//
+// Rows and columns of the lesson array are one-based, as in the lesson
+// program: A[1..3][1..5]; index 0 of each dimension is never used.
+class TForm1 : public QWidget, public Ui_TForm1
+{
+    Q_OBJECT
+
+public:
+    // Returns a uniform pseudo-random integer in 0 … range − 1.
+    using RandomSource = std::function<int(int range)>;
+
+    // The lesson's values come from a generator seeded once from the clock
+    // when the program starts; a test may hand in a generator of its own.
+    explicit TForm1(RandomSource random = {}, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TTimer *Timer1;
+
+    // The lesson program's variables i, j and t, and its array.
+    int x_i = 0;
+    int x_j = 0;
+    int x_k = 0;
+    std::array<std::array<int, 6>, 4> A{};
+    // The cell that shows A[r][c].
+    std::array<std::array<TPanel *, 6>, 4> ZA{};
+
+    // The code label of every listing line; element n − 1 belongs to line n.
+    const std::vector<TLabel *> &codeLines() const { return ACodeString; }
+    // The state the next step performs.
+    int nextStep() const { return NextStep; }
+    bool isAuto() const { return Auto; }
+
+public slots:
+    void bbStartClick();
+    void bbNextClick();
+    void bbStopClick();
+    void bbAutoClick();
+    void bbPauseAutoClick();
+    void Timer1Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+
+    // The listing.
+    void HighlightLine(int N);
+    void MarkLines(const TLineSet &Lines);
+    void TintLines(const TLineSet &Lines);
+
+    // The memory area and the screen.
+    void ShowValue(TPanel *Panel, const QString &Text, bool Highlight);
+    void PaintPanel(TPanel *Panel, int Mode);
+    void PaintRead(TPanel *Panel);
+    void PaintNormal(TPanel *Panel);
+    void PaintWritten(TPanel *Panel);
+    void ResetCells();
+    void PaintCell(int Row, int Col, TColor Color);
+    void PaintCellRead(int Row, int Col);
+    void PaintCellWritten(int Row, int Col);
+    void SetCell(int Value, int Row, int Col, bool Highlight);
+    TStrings screenLines() const { return TStrings(mOut); }
+
+    // The step engine.
+    void DoStep();
+    void AssignI(int value);
+    void AssignJ(int value);
+    int randomValue();
+    void appendToLastScreenLine(int value);
+
+    bool Auto = false;
+    int NextStep = 0;
+    std::vector<TLabel *> ACodeString;
+    RandomSource random;
+};

@@ -1,0 +1,41 @@
+// Renders the lesson window to a PNG, for the README and for review.
+//
+//   screenshot OUT.png [STEPS [TAB]]
+//
+// STEPS > 0 clicks Start and then Next until that many steps have run, with
+// a fixed sequence of array values so the picture is the same every time.
+// TAB selects the page shown (0 or 1).
+
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT.png [STEPS [TAB]]\n", argv[0]);
+        return 2;
+    }
+    const int steps = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    const int tab = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0;
+
+    int call = 0;
+    TForm1 window([&call](int range) { return (call++ * 7 + 3) % range; });
+    window.PageControl1->setCurrentIndex(tab);
+    window.show();
+    if (steps > 0) {
+        window.bbStart->click();
+        for (int step = 1; step < steps; ++step)
+            window.bbNext->click();
+    }
+    QApplication::processEvents();
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
