@@ -58,6 +58,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Tests reach the listing, display and step operations through this.
+    friend struct TForm1Access;
+
     void FormCreate();
 
     // The listing.

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 / Ubuntu machine for this program, builds it, and
+# then either starts it or runs every test headless.
+#
+#   scripts/bootstrap.sh run     install what is missing, build, start
+#   scripts/bootstrap.sh test    install what is missing, build, run all tests
+set -euo pipefail
+
+mode=${1:-run}
+cd "$(dirname "$0")/.."
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+packages=(
+    build-essential cmake
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-translations-l10n
+    # Courier New's metric twin, and Wine's Tahoma as Tahoma's.
+    fonts-liberation2 fonts-wine fonts-dejavu-core
+)
+if [ "$mode" = test ]; then
+    packages+=(clang-tidy desktop-file-utils dpkg-dev file xauth xvfb)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Wine keeps its Tahoma out of fontconfig's sight; show fontconfig the regular
+# face only: Wine's bold face is hardly heavier than the regular one, and the
+# bold that Qt draws from the regular outlines looks far more like Tahoma Bold.
+tahoma=/usr/share/wine/fonts/tahoma.ttf
+fonts=/usr/local/share/fonts/tahoma-wine
+if [ -f "$tahoma" ] && [ ! -e "$fonts/tahoma.ttf" ]; then
+    as_root mkdir -p "$fonts"
+    as_root ln -sf "$tahoma" "$fonts/tahoma.ttf"
+    as_root fc-cache -f "$fonts" >/dev/null
+fi
+
+jobs=$(nproc)
+case "$mode" in
+run)
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs"
+    exec build/release/arrayswap
+    ;;
+test)
+    export QT_QPA_PLATFORM=offscreen
+    for preset in default asan; do
+        cmake --preset "$preset" >/dev/null
+        cmake --build --preset "$preset" -j "$jobs"
+        ctest --preset "$preset" -j "$jobs"
+    done
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
