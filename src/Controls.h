@@ -66,12 +66,12 @@ public:
     TLineSet(std::initializer_list<int> lines);
     static TLineSet range(int first, int last);
 
+    void include(int line);
     bool contains(int line) const;
     bool empty() const { return bits.none(); }
     bool operator==(const TLineSet &other) const = default;
 
 private:
-    void include(int line);
 
     std::bitset<256> bits;
 };

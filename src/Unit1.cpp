@@ -1,9 +1,11 @@
 #include "Unit1.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <chrono>
 #include <random>
@@ -47,10 +49,22 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     connect(Timer1, &TTimer::OnTimer, this, &TForm1::Timer1Timer);
 
     FormCreate();
+}
 
-    const QScreen *desktop = QGuiApplication::primaryScreen();
-    if (desktop)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry()));
+void TForm1::showEvent(QShowEvent *event)
+{
+    // Centred on the desktop when first shown, frame included: only then
+    // does the window know how thick its frame is.
+    if (!centred && !event->spontaneous()) {
+        centred = true;
+        if (const QScreen *desktop = QGuiApplication::primaryScreen()) {
+            const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+            const QRect outline = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame),
+                                                      desktop->availableGeometry());
+            move(outline.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 TForm1::~TForm1() = default;

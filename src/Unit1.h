@@ -55,6 +55,7 @@ public slots:
     void Timer1Timer();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -92,4 +93,5 @@ private:
     int NextStep = 0;
     std::vector<TLabel *> ACodeString;
     RandomSource random;
+    bool centred = false;
 };

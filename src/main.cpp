@@ -1,3 +1,4 @@
+#include "FirstFrameReport.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     TForm1 Form1;
+    FirstFrameReport::installWhenAsked(&Form1);
     Form1.show();
     return QApplication::exec();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Unit1.h"
+
+// Lets a test call the window's own listing and display operations, which
+// only the window's handlers use.
+struct TForm1Access
+{
+    static void HighlightLine(TForm1 &form, int line) { form.HighlightLine(line); }
+    static void MarkLines(TForm1 &form, const TLineSet &lines) { form.MarkLines(lines); }
+    static void TintLines(TForm1 &form, const TLineSet &lines) { form.TintLines(lines); }
+    static void ShowValue(TForm1 &form, TPanel *panel, const QString &text, bool highlight)
+    {
+        form.ShowValue(panel, text, highlight);
+    }
+    static void PaintPanel(TForm1 &form, TPanel *panel, int mode) { form.PaintPanel(panel, mode); }
+    static void ResetCells(TForm1 &form) { form.ResetCells(); }
+    static void PaintCell(TForm1 &form, int row, int col, TColor color) { form.PaintCell(row, col, color); }
+    static void SetCell(TForm1 &form, int value, int row, int col, bool highlight)
+    {
+        form.SetCell(value, row, col, highlight);
+    }
+    static void DoStep(TForm1 &form) { form.DoStep(); }
+    static void setNextStep(TForm1 &form, int state) { form.NextStep = state; }
+};

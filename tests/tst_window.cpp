@@ -1,0 +1,561 @@
+// The window as it opens: its layout, the lesson text on both tabs, the
+// listing and its three operations, and what the pixels show.
+
+#include "TForm1Access.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+using namespace Graphics;
+
+namespace {
+
+const QStringList lessonProgram = {
+    "program lab;",
+    "var ",
+    "  i, j, t: integer;",
+    "  A: array[1..3,1..5] of integer;",
+    "begin",
+    "  randomize;",
+    "  for i := 1 to 3 do",
+    "    for j := 1 to 5 do",
+    "      A[i, j] := random(10)+1;",
+    "  writeln('Исходный массив:');",
+    "  for i := 1 to 3 do",
+    "  begin",
+    "    for j := 1 to 5 do",
+    "      write(A[i, j]:3);",
+    "    writeln;",
+    "  end;    ",
+    "  for i := 1 to 3 do",
+    "  begin",
+    "    t := A[i,1];",
+    "    A[i,1] := A[i,5];",
+    "    A[i,5] := t;",
+    "  end;",
+    "  writeln('Новый массив:');",
+    "  for i := 1 to 3 do",
+    "  begin",
+    "    for j := 1 to 5 do",
+    "      write(A[i, j]:3);",
+    "    writeln;",
+    "  end;  ",
+    "end.",
+};
+
+constexpr TColor black = 0x000000;
+constexpr TColor blue = 0xFF0000;   // $00BBGGRR: blue 255
+constexpr TColor violet = 0xFA0580; // red 128, green 5, blue 250
+constexpr TColor white = 0xFFFFFF;
+constexpr TColor yellow = 0x00FFFF;
+
+QList<TLabel *> labelsOf(const QWidget *column)
+{
+    QList<TLabel *> labels = column->findChildren<TLabel *>(Qt::FindDirectChildrenOnly);
+    std::sort(labels.begin(), labels.end(),
+              [](const TLabel *a, const TLabel *b) { return a->y() < b->y(); });
+    return labels;
+}
+
+QString lineColours(const TForm1 &form)
+{
+    // One letter per listing line: k black, B blue, V violet, ? anything else.
+    QString colours;
+    for (const TLabel *line : form.codeLines()) {
+        switch (line->fontColor()) {
+        case black: colours += 'k'; break;
+        case blue: colours += 'B'; break;
+        case violet: colours += 'V'; break;
+        default: colours += '?'; break;
+        }
+    }
+    return colours;
+}
+
+QList<int> highlightedLines(const TForm1 &form)
+{
+    QList<int> lines;
+    for (std::size_t n = 0; n < form.codeLines().size(); ++n) {
+        const TColor background = form.codeLines()[n]->color();
+        if (background == yellow)
+            lines.append(int(n) + 1);
+        else if (background != white)
+            lines.append(-int(n) - 1); // neither white nor yellow: always wrong
+    }
+    return lines;
+}
+
+QList<TPanel *> valueBoxes(const TForm1 &form)
+{
+    QList<TPanel *> boxes = {form.z_i, form.z_j, form.z_k};
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            boxes.append(form.findChild<TPanel *>(QStringLiteral("za%1%2").arg(r).arg(c)));
+    return boxes;
+}
+
+bool hasPixel(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                return true;
+    return false;
+}
+
+QColor paletteColour(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(QPalette::Active, role);
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void lessonText_data();
+    void lessonText();
+    void lessonTextHasNothingElse();
+    void frame();
+    void componentTree_data();
+    void componentTree();
+    void captionsFontsAndColours_data();
+    void captionsFontsAndColours();
+    void cellsAndBoxes();
+    void buttons_data();
+    void buttons();
+    void startUpState();
+    void listingRows();
+    void listingOperations_data();
+    void listingOperations();
+    void lineSetMembers();
+    void renderedHighlightSpansCodeColumn();
+    void renderedLetterColours();
+    void renderedBoxAndGreyedCaption();
+
+private:
+    std::unique_ptr<TForm1> form;
+};
+
+void WindowTest::lessonText_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    for (int n = 1; n <= lessonProgram.size(); ++n)
+        QTest::addRow("line %d", n) << n << lessonProgram[n - 1];
+}
+
+void WindowTest::lessonText()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+
+    const QStringList copyTab = form->Memo1->toPlainText().split('\n');
+    QVERIFY(copyTab.size() >= line);
+    QCOMPARE(copyTab[line - 1], text);
+
+    const QList<TLabel *> code = labelsOf(form->CodePanel);
+    const QList<TLabel *> numbers = labelsOf(form->NPanel);
+    QVERIFY(code.size() >= line && numbers.size() >= line);
+    QCOMPARE(code[line - 1]->caption(), text);
+    QCOMPARE(numbers[line - 1]->caption(), QString::number(line));
+}
+
+void WindowTest::lessonTextHasNothingElse()
+{
+    QCOMPARE(form->Memo1->toPlainText(), lessonProgram.join('\n'));
+    QCOMPARE(labelsOf(form->CodePanel).size(), 30);
+    QCOMPARE(labelsOf(form->NPanel).size(), 30);
+    QCOMPARE(int(form->codeLines().size()), 30);
+}
+
+void WindowTest::frame()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Обработка двумерных массивов. Обмен столбцов массива."));
+    QCOMPARE(form->size(), QSize(987, 672));
+    QCOMPARE(form->minimumSize(), QSize(987, 672));
+    QCOMPARE(form->maximumSize(), QSize(987, 672));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+
+    const QRect desktop = form->screen()->availableGeometry();
+    const QRect outline = form->frameGeometry();
+    // The frame's thickness may reach the window only after it is shown.
+    const int frame = qMax(outline.width() - form->width(), outline.height() - form->height());
+    QVERIFY2(qAbs(outline.center().x() - desktop.center().x()) <= frame, "not centred across");
+    QVERIFY2(qAbs(outline.center().y() - desktop.center().y()) <= frame, "not centred down");
+
+    QCOMPARE(form->PageControl1->count(), 2);
+    QCOMPARE(form->PageControl1->currentIndex(), 0);
+    QCOMPARE(form->PageControl1->currentWidget()->objectName(), QStringLiteral("Демонстрация"));
+    QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Демонстрация"));
+    QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("Скопировать текст программы"));
+    QCOMPARE(form->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(form->font().pixelSize(), 11);
+}
+
+void WindowTest::componentTree_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    const QList<std::pair<const char *, const char *>> tree = {
+        {"PageControl1", "Form1"},
+        {"Panel2", "Демонстрация"},
+        {"Panel5", "Panel2"},
+        {"Panel6", "Демонстрация"},
+        {"Panel7", "Демонстрация"},
+        {"Label4", "Panel7"},
+        {"ScrollBox1", "Демонстрация"},
+        {"Panel8", "ScrollBox1"},
+        {"NPanel", "Panel8"},
+        {"Panel1", "Panel8"},
+        {"CodePanel", "Panel8"},
+        {"Label3", "Panel2"},
+        {"Label8", "Panel5"},
+        {"mOut", "Panel5"},
+        {"Memo1", "TabSheet2"},
+        {"z_i", "Panel2"},
+        {"z_j", "Panel2"},
+        {"z_k", "Panel2"},
+        {"za11", "Panel2"},
+        {"za35", "Panel2"},
+        {"bbStart", "Panel6"},
+        {"bbPauseAuto", "Panel6"},
+    };
+    for (const auto &[name, parent] : tree)
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(parent);
+}
+
+void WindowTest::componentTree()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+
+    const QWidget *component = form->findChild<QWidget *>(name);
+    QVERIFY2(component, "no such component");
+    const QWidget *ancestor = component->parentWidget();
+    // A scroll box and a page control hold their children in an inner viewport or stack.
+    while (ancestor && ancestor->objectName() != parent && ancestor->objectName().startsWith("qt_"))
+        ancestor = ancestor->parentWidget();
+    QVERIFY(ancestor);
+    QCOMPARE(ancestor->objectName(), parent);
+}
+
+void WindowTest::captionsFontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QPoint>("place"); // (-1, -1) where a layout places it
+
+    const QPoint laidOut(-1, -1);
+    QTest::newRow("Label3") << "Label3" << "Память:" << 19 << false << false << laidOut;
+    QTest::newRow("Label8") << "Label8" << "Экран:" << 19 << false << false << laidOut;
+    QTest::newRow("Label4") << "Label4" << "Задание: обменять первый и пятый столбец этого массива." << 11 << false
+                            << true << laidOut;
+    QTest::newRow("Label2") << "Label2" << "Массив А:" << 24 << true << false << QPoint(97, 43);
+    QTest::newRow("Label5") << "Label5" << "1" << 19 << true << false << QPoint(10, 93);
+    QTest::newRow("Label20") << "Label20" << "2" << 19 << true << false << QPoint(10, 149);
+    QTest::newRow("Label21") << "Label21" << "3" << 19 << true << false << QPoint(10, 205);
+    QTest::newRow("Label18") << "Label18" << "1" << 19 << true << false << QPoint(46, 243);
+    QTest::newRow("Label10") << "Label10" << "2" << 19 << true << false << QPoint(103, 243);
+    QTest::newRow("Label11") << "Label11" << "3" << 19 << true << false << QPoint(161, 243);
+    QTest::newRow("Label12") << "Label12" << "4" << 19 << true << false << QPoint(218, 243);
+    QTest::newRow("Label13") << "Label13" << "5" << 19 << true << false << QPoint(276, 243);
+    QTest::newRow("Label1") << "Label1" << "I:" << 24 << true << false << QPoint(329, 98);
+    QTest::newRow("Label19") << "Label19" << "J:" << 24 << true << false << QPoint(422, 98);
+    QTest::newRow("Label6") << "Label6" << "T:" << 24 << true << false << QPoint(329, 206);
+}
+
+void WindowTest::captionsFontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(bool, enabled);
+    QFETCH(QPoint, place);
+
+    const auto *label = form->findChild<TLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->caption(), caption);
+    QCOMPARE(label->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(label->font().pixelSize(), pixels);
+    QCOMPARE(label->font().bold(), bold);
+    QCOMPARE(label->isEnabled(), enabled);
+    if (place != QPoint(-1, -1))
+        QCOMPARE(label->pos(), place);
+    QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(caption), "caption cut off");
+}
+
+void WindowTest::cellsAndBoxes()
+{
+    const int lefts[] = {28, 83, 140, 197, 254};
+    const int tops[] = {78, 132, 186};
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 5; ++c) {
+            const auto *cell = form->findChild<TPanel *>(QStringLiteral("za%1%2").arg(r).arg(c));
+            QVERIFY(cell);
+            QCOMPARE(cell->geometry(), QRect(lefts[c - 1], tops[r - 1], 60, 57));
+            QCOMPARE(form->ZA[r][c], cell);
+        }
+    }
+    QCOMPARE(form->z_i->geometry(), QRect(356, 78, 60, 57));
+    QCOMPARE(form->z_j->geometry(), QRect(449, 78, 60, 57));
+    QCOMPARE(form->z_k->geometry(), QRect(356, 186, 60, 57));
+    for (const TPanel *box : valueBoxes(*form)) {
+        QCOMPARE(box->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(box->font().pixelSize(), 40);
+        QVERIFY(box->font().bold());
+        QCOMPARE(box->fontColor(), TColor(0x000080)); // maroon
+    }
+
+    QCOMPARE(form->mOut->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(form->mOut->font().pixelSize(), 27);
+    QVERIFY(form->mOut->font().bold());
+    QVERIFY(form->mOut->isReadOnly());
+    QCOMPARE(form->mOut->palette().color(QPalette::Base), QColor(255, 251, 240));
+    QCOMPARE(form->mOut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form->Memo1->font().pixelSize(), 24);
+    QVERIFY(form->Memo1->isReadOnly());
+}
+
+void WindowTest::buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("bbStart") << "bbStart" << "Start" << QRect(0, 1, 81, 40);
+    QTest::newRow("bbNext") << "bbNext" << "Next" << QRect(81, 1, 75, 40);
+    QTest::newRow("bbStop") << "bbStop" << "Stop" << QRect(156, 1, 75, 40);
+    QTest::newRow("bbAuto") << "bbAuto" << "Auto" << QRect(249, 1, 81, 40);
+    QTest::newRow("bbPauseAuto") << "bbPauseAuto" << "Pause" << QRect(330, 1, 81, 40);
+}
+
+void WindowTest::buttons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+
+    const auto *button = form->findChild<QPushButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->geometry(), place);
+    QCOMPARE(button->iconSize(), QSize(24, 24));
+    const QImage glyph = button->icon().pixmap(24, 24).toImage();
+    QCOMPARE(glyph.size(), QSize(24, 24));
+    // Drawn on a transparent ground: the corners let the button face through.
+    QCOMPARE(glyph.pixelColor(0, 0).alpha(), 0);
+    QVERIFY(glyph.pixelColor(12, 12).alpha() > 0);
+}
+
+void WindowTest::startUpState()
+{
+    QCOMPARE(lineColours(*form), QStringLiteral("kkkBkkBBBkkkkkkkBBBBBBkkkkkkkk"));
+    QCOMPARE(highlightedLines(*form), QList<int>{});
+    for (const TLabel *number : labelsOf(form->NPanel)) {
+        QCOMPARE(number->fontColor(), TColor(0xE9E9E9));
+        QCOMPARE(number->color(), white);
+    }
+    for (const TPanel *box : valueBoxes(*form)) {
+        QCOMPARE(box->caption(), QStringLiteral("?!"));
+        QCOMPARE(box->color(), clInfoBk);
+    }
+    QCOMPARE(form->mOut->toPlainText(), QString());
+    QCOMPARE(form->bbStart->isEnabled(), true);
+    QCOMPARE(form->bbNext->isEnabled(), false);
+    QCOMPARE(form->bbStop->isEnabled(), false);
+    QCOMPARE(form->bbAuto->isEnabled(), true);
+    QCOMPARE(form->bbPauseAuto->isEnabled(), false);
+    QCOMPARE(form->Timer1->Enabled(), false);
+    QCOMPARE(form->Timer1->Interval(), 1000);
+    QCOMPARE(form->nextStep(), 0);
+    QCOMPARE(form->isAuto(), false);
+}
+
+void WindowTest::listingRows()
+{
+    const QList<TLabel *> code = labelsOf(form->CodePanel);
+    const QList<TLabel *> numbers = labelsOf(form->NPanel);
+    const int rowHeight = code.last()->height();
+    for (int n = 0; n < 30; ++n) {
+        // Numbers and code stay level, row under row from the top.
+        QCOMPARE(code[n]->height(), rowHeight);
+        QCOMPARE(numbers[n]->geometry().top(), code[n]->geometry().top());
+        QCOMPARE(numbers[n]->height(), rowHeight);
+        QCOMPARE(code[n]->y(), n * rowHeight);
+        QCOMPARE(code[n]->width(), form->CodePanel->width());
+        QCOMPARE(code[n]->font().pixelSize(), 24);
+        QVERIFY(code[n]->font().bold());
+        QCOMPARE(numbers[n]->font(), code[n]->font());
+    }
+    QCOMPARE(form->Panel8->height(), 30 * rowHeight + 20);
+    if (QFontInfo(code.first()->font()).family() == QStringLiteral("Tahoma"))
+        QCOMPARE(rowHeight, 29);
+    qInfo("listing row height: %d pixels", rowHeight);
+
+    QCOMPARE(form->NPanel->width(), 30);
+    QCOMPARE(form->Panel1->width(), 15);
+    QCOMPARE(form->ScrollBox1->width(), 463);
+    // Taller than its box: the listing scrolls, numbers and code together.
+    QVERIFY(form->ScrollBox1->verticalScrollBar()->isVisible());
+    QVERIFY(form->ScrollBox1->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(form->NPanel->parentWidget(), form->CodePanel->parentWidget());
+}
+
+void WindowTest::listingOperations_data()
+{
+    // Each operation is a letter and a number: H highlights a line, M marks
+    // and T tints a set written as the lines' numbers joined by '+', "M-"
+    // marks the empty set. Colours as lineColours() writes them.
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QList<int>>("highlighted");
+    QTest::addColumn<QString>("colours");
+
+    const QString startUp = "kkkBkkBBBkkkkkkkBBBBBBkkkkkkkk";
+    const QString allBlack(30, 'k');
+    QTest::newRow("highlight line 6") << QStringList{"H6"} << QList<int>{6} << startUp;
+    QTest::newRow("highlight first") << QStringList{"H1"} << QList<int>{1} << startUp;
+    QTest::newRow("highlight last") << QStringList{"H30"} << QList<int>{30} << startUp;
+    QTest::newRow("highlight moves") << QStringList{"H9", "H14"} << QList<int>{14} << startUp;
+    QTest::newRow("highlight 0 clears") << QStringList{"H9", "H0"} << QList<int>{} << startUp;
+    QTest::newRow("highlight 31 only clears") << QStringList{"H9", "H31"} << QList<int>{} << startUp;
+    QTest::newRow("highlight -1 only clears") << QStringList{"H9", "H-1"} << QList<int>{} << startUp;
+    QTest::newRow("highlight 256 only clears") << QStringList{"H9", "H256"} << QList<int>{} << startUp;
+    QTest::newRow("mark empty") << QStringList{"M-"} << QList<int>{} << allBlack;
+    QTest::newRow("mark fill loop") << QStringList{"M7+8+9"} << QList<int>{}
+                                    << "kkkkkkBBBkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("mark replaces mark") << QStringList{"M1+2", "M30"} << QList<int>{}
+                                        << "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkB";
+    QTest::newRow("mark ignores lines past the end") << QStringList{"M2+31+255+256+300"} << QList<int>{}
+                                                     << "kBkkkkkkkkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("tint empty changes nothing") << QStringList{"T-"} << QList<int>{} << startUp;
+    QTest::newRow("tint inside mark") << QStringList{"M7+8+9", "T8+9"} << QList<int>{}
+                                      << "kkkkkkBVVkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("tint keeps others") << QStringList{"T13+14"} << QList<int>{}
+                                       << "kkkBkkBBBkkkVVkkBBBBBBkkkkkkkk";
+    QTest::newRow("mark undoes tint") << QStringList{"T2", "M3"} << QList<int>{}
+                                      << "kkBkkkkkkkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("colours keep the highlight") << QStringList{"H5", "M5", "T5"} << QList<int>{5}
+                                                << "kkkkVkkkkkkkkkkkkkkkkkkkkkkkkk";
+}
+
+void WindowTest::listingOperations()
+{
+    QFETCH(QStringList, operations);
+    QFETCH(QList<int>, highlighted);
+    QFETCH(QString, colours);
+
+    for (const QString &operation : operations) {
+        const QString argument = operation.mid(1);
+        TLineSet lines;
+        if (argument != "-") {
+            const QStringList numbers = argument.split('+');
+            for (const QString &number : numbers)
+                lines.include(number.toInt());
+        }
+        switch (operation[0].toLatin1()) {
+        case 'H': TForm1Access::HighlightLine(*form, argument.toInt()); break;
+        case 'M': TForm1Access::MarkLines(*form, lines); break;
+        case 'T': TForm1Access::TintLines(*form, lines); break;
+        default: QFAIL("unknown operation");
+        }
+    }
+    QCOMPARE(highlightedLines(*form), highlighted);
+    QCOMPARE(lineColours(*form), colours);
+}
+
+void WindowTest::lineSetMembers()
+{
+    const TLineSet set = {0, 1, 255, 256, 300, -1};
+    QVERIFY(set.contains(0));
+    QVERIFY(set.contains(1));
+    QVERIFY(set.contains(255));
+    QVERIFY(!set.contains(256));
+    QVERIFY(!set.contains(300));
+    QVERIFY(!set.contains(-1));
+    QVERIFY(!set.contains(2));
+    QVERIFY(TLineSet().empty());
+    QVERIFY(TLineSet::range(11, 16).contains(16));
+    QVERIFY(!TLineSet::range(11, 16).contains(17));
+    QCOMPARE(sizeof(TLineSet), std::size_t(32));
+}
+
+void WindowTest::renderedHighlightSpansCodeColumn()
+{
+    TForm1Access::HighlightLine(*form, 6);
+    const QImage column = form->CodePanel->grab().toImage();
+    const TLabel *line6 = form->codeLines()[5];
+    const int below = line6->geometry().bottom(); // under the letters
+    const QRgb pureYellow = qRgb(255, 255, 0);
+    const QRgb pureWhite = qRgb(255, 255, 255);
+    QCOMPARE(column.pixel(0, below), pureYellow);
+    QCOMPARE(column.pixel(column.width() - 1, below), pureYellow);
+    QCOMPARE(column.pixel(column.width() / 2, line6->geometry().top()), pureYellow);
+    QCOMPARE(column.pixel(column.width() - 1, below + 1), pureWhite);
+    QCOMPARE(column.pixel(column.width() - 1, line6->geometry().top() - 1), pureWhite);
+}
+
+void WindowTest::renderedLetterColours()
+{
+    const QImage blueLine = form->codeLines()[3]->grab().toImage();  // line 4
+    const QImage blackLine = form->codeLines()[4]->grab().toImage(); // line 5
+    QVERIFY2(hasPixel(blueLine, QColor(0, 0, 255)), "line 4 has no blue letters");
+    QVERIFY2(!hasPixel(blueLine, QColor(0, 0, 0)), "line 4 has black letters");
+    QVERIFY2(hasPixel(blackLine, QColor(0, 0, 0)), "line 5 has no black letters");
+    QVERIFY2(!hasPixel(blackLine, QColor(0, 0, 255)), "line 5 has blue letters");
+
+    const QList<TLabel *> numbers = labelsOf(form->NPanel);
+    QVERIFY2(hasPixel(numbers[3]->grab().toImage(), QColor(233, 233, 233)), "number 4 is not light grey");
+}
+
+void WindowTest::renderedBoxAndGreyedCaption()
+{
+    const QImage cell = form->za23->grab().toImage();
+    QCOMPARE(cell.size(), QSize(60, 57));
+    // Inside the two-pixel sunken edge and the one-pixel bevel.
+    const QRgb normal = paletteColour(QPalette::ToolTipBase).rgb();
+    QCOMPARE(cell.pixel(3, 3), normal);
+    QCOMPARE(cell.pixel(56, 53), normal);
+    QCOMPARE(cell.pixel(0, 10), paletteColour(QPalette::Dark).rgb());   // sunken: shadow outside
+    QCOMPARE(cell.pixel(59, 10), paletteColour(QPalette::Light).rgb()); // and light lower right
+    QCOMPARE(cell.pixel(2, 10), paletteColour(QPalette::Light).rgb());  // raised bevel inside
+    QCOMPARE(cell.pixel(57, 10), paletteColour(QPalette::Dark).rgb());
+    QVERIFY2(hasPixel(cell, QColor(128, 0, 0)), "no maroon letters");
+
+    TForm1Access::PaintPanel(*form, form->za23, 1);
+    QCOMPARE(form->za23->grab().toImage().pixel(3, 3), qRgb(255, 255, 0));
+
+    // A disabled caption is etched: shadow colour over a highlight copy, never its own silver.
+    const QImage greyed = form->Label3->grab().toImage();
+    QVERIFY(hasPixel(greyed, paletteColour(QPalette::Dark)));
+    QVERIFY(hasPixel(greyed, paletteColour(QPalette::Light)));
+    int darkest = 255;
+    for (int y = 0; y < greyed.height(); ++y)
+        for (int x = 0; x < greyed.width(); ++x)
+            darkest = qMin(darkest, qGray(greyed.pixel(x, y)));
+    QCOMPARE(darkest, qGray(paletteColour(QPalette::Dark).rgb()));
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
