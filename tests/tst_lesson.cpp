@@ -163,6 +163,7 @@ private slots:
     void unknownStateDoesNothing();
     void displayOperations();
     void autoStepsOncePerSecond();
+    void switchingOnAgainKeepsTheWait();
     void pauseStopsAndResumes();
     void stopDuringAutoWithTickDue();
     void stepsGoOnBehindTheSecondTab();
@@ -494,6 +495,17 @@ void LessonTest::autoStepsOncePerSecond()
     QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 5000);
     QVERIFY2(clock.elapsed() - first >= 990, "third step came early");
     QCOMPARE(enabledButtons(f), QStringLiteral("--E-E"));
+}
+
+void LessonTest::switchingOnAgainKeepsTheWait()
+{
+    TForm1 &f = makeForm();
+    click(f.bbAuto);
+    QTest::qWait(400);
+    QVERIFY(f.Timer1->remainingTime() <= 650);
+    f.Timer1->setEnabled(true); // already on: the wait must not start over
+    QVERIFY2(f.Timer1->remainingTime() <= 650,
+             qPrintable(QStringLiteral("%1 ms left").arg(f.Timer1->remainingTime())));
 }
 
 void LessonTest::pauseStopsAndResumes()
