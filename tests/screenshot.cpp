@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <iterator>
 
 int main(int argc, char *argv[])
 {
@@ -23,8 +24,10 @@ int main(int argc, char *argv[])
     const int steps = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     const int tab = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0;
 
-    int call = 0;
-    TForm1 window([&call](int range) { return (call++ * 7 + 3) % range; });
+    // A fixed array, so that the picture only changes when the window does.
+    const int values[] = {3, 10, 7, 1, 5, 8, 2, 9, 4, 6, 10, 1, 6, 3, 2};
+    std::size_t drawn = 0;
+    TForm1 window([&](int) { return values[drawn++ % std::size(values)] - 1; });
     window.PageControl1->setCurrentIndex(tab);
     window.show();
     if (steps > 0) {
