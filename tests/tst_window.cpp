@@ -132,6 +132,7 @@ private slots:
     void lessonText();
     void lessonTextHasNothingElse();
     void frame();
+    void taskLineAndCopyTab();
     void componentTree_data();
     void componentTree();
     void captionsFontsAndColours_data();
@@ -209,6 +210,20 @@ void WindowTest::frame()
     QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("Скопировать текст программы"));
     QCOMPARE(form->font().family(), QStringLiteral("Tahoma"));
     QCOMPARE(form->font().pixelSize(), 11);
+}
+
+void WindowTest::taskLineAndCopyTab()
+{
+    // The task fills its bar inside the bevel, its text at the top.
+    QCOMPARE(form->Panel7->height(), 27);
+    QCOMPARE(form->Label4->geometry(), QRect(1, 1, form->Panel7->width() - 2, 25));
+
+    // The copy tab's text can be selected from the keyboard too.
+    form->PageControl1->setCurrentIndex(1);
+    form->Memo1->setFocus();
+    QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form->Memo1->textCursor().selectedText(), lessonProgram.join(QChar::ParagraphSeparator));
+    QVERIFY(form->Memo1->isReadOnly());
 }
 
 void WindowTest::componentTree_data()

@@ -1,0 +1,83 @@
+cmake_minimum_required(VERSION 3.25)
+
+# Installs the build into a fresh prefix and checks what lands there: the
+# program, its menu entry, an icon of every size in the hicolor theme, the
+# Tahoma link, and nothing else.
+#
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty dir to fill> -P InstallTree.cmake
+
+file(REMOVE_RECURSE "${PREFIX}")
+set(ENV{DESTDIR} "")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(failures "")
+macro(fail text)
+    string(APPEND failures "  ${text}\n")
+endmacro()
+
+set(iconSizes 16 24 32 48 64 128 256)
+set(expected bin/arrayswap share/applications/arrayswap.desktop share/fonts/truetype/arrayswap/tahoma.ttf)
+foreach(size IN LISTS iconSizes)
+    list(APPEND expected share/icons/hicolor/${size}x${size}/apps/arrayswap.png)
+endforeach()
+
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+    string(REPLACE ";" "\n    " shown "${installed}")
+    fail("installed files differ from the expected ones; installed:\n    ${shown}")
+endif()
+
+execute_process(COMMAND test -x "${PREFIX}/bin/arrayswap" RESULT_VARIABLE notExecutable)
+if(notExecutable)
+    fail("bin/arrayswap is not executable")
+endif()
+
+# The menu entry starts the installed program and shows the installed icon.
+file(STRINGS "${PREFIX}/share/applications/arrayswap.desktop" entry ENCODING UTF-8)
+foreach(line IN ITEMS "Exec=arrayswap" "Icon=arrayswap" "Type=Application" "Name=Обмен столбцов массива")
+    if(NOT line IN_LIST entry)
+        fail("the menu entry lacks the line ${line}")
+    endif()
+endforeach()
+list(FILTER entry INCLUDE REGEX "^Categories=")
+if(NOT entry MATCHES "(=|;)Education;")
+    fail("the menu entry is not in the Education category: ${entry}")
+endif()
+
+# Each icon is drawn at the size of the directory it sits in: the width and
+# height of a PNG are the first two big-endian words of its IHDR chunk.
+foreach(size IN LISTS iconSizes)
+    set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/arrayswap.png")
+    if(NOT EXISTS "${icon}")
+        continue()
+    endif()
+    file(READ "${icon}" header LIMIT 24 HEX)
+    string(SUBSTRING "${header}" 0 16 signature)
+    string(SUBSTRING "${header}" 32 8 width)
+    string(SUBSTRING "${header}" 40 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+        fail("${size}x${size}/apps/arrayswap.png is a ${width}x${height} picture (signature ${signature})")
+    endif()
+endforeach()
+
+set(tahoma "${PREFIX}/share/fonts/truetype/arrayswap/tahoma.ttf")
+if(IS_SYMLINK "${tahoma}")
+    file(READ_SYMLINK "${tahoma}" target)
+    if(NOT target STREQUAL "/usr/share/wine/fonts/tahoma.ttf")
+        fail("the Tahoma link points to ${target}")
+    endif()
+else()
+    fail("the Tahoma font is not a link to Wine's")
+endif()
+
+if(failures)
+    message(FATAL_ERROR "install tree under ${PREFIX}:\n${failures}")
+endif()
