@@ -1,10 +1,14 @@
 #include "Controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
+#include <utility>
 
 QColor toQColor(TColor color)
 {
@@ -20,7 +24,7 @@ QColor toQColor(TColor color)
         }
         return QApplication::palette().color(QPalette::Active, role);
     }
-    return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu));
+    return {int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu)};
 }
 
 TColor fromQColor(const QColor &color)
@@ -123,8 +127,14 @@ void TPanel::setCaption(const QString &caption)
 {
     if (caption == m_caption)
         return;
-    m_caption = caption;
+    const QString previous = std::exchange(m_caption, caption);
     update(captionRect());
+    // Assistive tools read a box's caption as its value (Windows) or its
+    // text (AT-SPI).
+    QAccessibleValueChangeEvent valueChanged(this, m_caption);
+    QAccessible::updateAccessibility(&valueChanged);
+    QAccessibleTextUpdateEvent textChanged(this, 0, previous, m_caption);
+    QAccessible::updateAccessibility(&textChanged);
 }
 
 void TPanel::setColor(TColor color)
@@ -218,6 +228,11 @@ void TLabel::setCaption(const QString &caption)
     m_caption = caption;
     fitToText();
     update();
+    // Assistive tools read a label's caption as its name unless it has one.
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TLabel::setColor(TColor color)
@@ -418,13 +433,56 @@ TTimer::TTimer(QObject *parent) : QObject(parent)
 {
     // The lesson's one-second rhythm must not drift by the coarse timer's 5 %.
     timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, this, &TTimer::OnTimer);
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, &TTimer::wake);
 }
 
 void TTimer::setEnabled(bool on)
 {
-    if (!on)
+    if (!on) {
         timer.stop();
-    else if (!timer.isActive())
-        timer.start();
+    } else if (!timer.isActive()) {
+        due = QDeadlineTimer(interval, Qt::PreciseTimer);
+        waitForDue();
+    }
+}
+
+void TTimer::setInterval(int milliseconds)
+{
+    interval = milliseconds;
+    // As a running Qt timer does: the wait starts over with the new length.
+    if (timer.isActive()) {
+        due = QDeadlineTimer(interval, Qt::PreciseTimer);
+        waitForDue();
+    }
+}
+
+void TTimer::waitForDue()
+{
+    // The kernel lets a sleep overshoot by a thousandth of its length: a
+    // millisecond on the lesson's second, which every automatic step would
+    // add to the next. So the long part of the wait ends a little early, the
+    // rest is slept in whole milliseconds, too short to overshoot, and the
+    // last fraction of a millisecond, which no Qt timer can express, passes
+    // in the event loop.
+    constexpr qint64 millisecond = 1000LL * 1000;
+    constexpr qint64 shortSleep = 20 * millisecond;
+    const qint64 left = due.remainingTimeNSecs();
+    const qint64 sleep = left > 2 * shortSleep ? left - shortSleep : std::max<qint64>(left, 0);
+    timer.start(int(sleep / millisecond));
+}
+
+void TTimer::wake()
+{
+    if (!due.hasExpired()) {
+        waitForDue();
+        return;
+    }
+    // Still on after the tick unless its handler switches it off; the next
+    // tick keeps to the rhythm of the first, as a repeating timer does.
+    due = QDeadlineTimer::addNSecs(due, qint64(interval) * 1000 * 1000);
+    if (due.hasExpired())
+        due = QDeadlineTimer(interval, Qt::PreciseTimer);
+    waitForDue();
+    emit OnTimer();
 }

@@ -9,6 +9,7 @@
 // (enabling a button, clicking, tab pages, scroll boxes) stays plain Qt.
 
 #include <QBoxLayout>
+#include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -214,16 +215,22 @@ public:
 
     bool Enabled() const { return timer.isActive(); }
     void setEnabled(bool on);
-    int Interval() const { return timer.interval(); }
-    void setInterval(int milliseconds) { timer.setInterval(milliseconds); }
+    int Interval() const { return interval; }
+    void setInterval(int milliseconds);
     // The time left until the next tick, in milliseconds; -1 when off.
-    int remainingTime() const { return timer.remainingTime(); }
+    int remainingTime() const { return timer.isActive() ? int(due.remainingTime()) : -1; }
 
 signals:
     void OnTimer();
 
 private:
+    void waitForDue();
+    void wake();
+
+    // Stays active from switching on to the tick, through every part of the wait.
     QTimer timer;
+    QDeadlineTimer due;
+    int interval = 0;
 };
 
 // Looks up one of the window's components by name, as the form designer

@@ -3,7 +3,7 @@
 // Lets a benchmark time a program from its start to its first painted frame,
 // the same way for the lesson window and for a bare window to compare with.
 // Only when ARRAYSWAP_REPORT_FIRST_FRAME is set does the program print, once,
-// "first-frame <CLOCK_MONOTONIC nanoseconds>" on standard output after the
+// "first-frame <monotonic clock in nanoseconds>" on standard output after the
 // window's first frame has been painted and flushed; it then goes on as
 // usual, so that the benchmark can also read its memory and idle CPU time.
 // Without the variable nothing is installed and nothing changes.
@@ -13,8 +13,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 class FirstFrameReport : public QObject
 {
@@ -42,9 +42,10 @@ private:
 
     void report()
     {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        // The steady clock is CLOCK_MONOTONIC on Linux, where the benchmark runs.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("first-frame %lld\n",
+                    static_cast<long long>(std::chrono::nanoseconds(now).count()));
         std::fflush(stdout);
         deleteLater();
     }

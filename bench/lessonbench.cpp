@@ -1,0 +1,493 @@
+// Measures the lesson program side by side with a bare Qt window of the same
+// size (baselinewindow), and checks every figure against its budget:
+//
+//   start-up to the first painted frame, from process start, median of
+//   interleaved starts                        at most 1.25 × the baseline's
+//   resident memory at the first frame          at most the baseline's + 6 MiB
+//   one step and the repaint it causes, 99th percentile over a run of 134
+//   steps, each step's cost its median over 10 runs            at most 2 ms
+//   CPU time while waiting after start-up and while paused   under 1 ms/s
+//   automatic mode: each interval between steps from 1000 ms to
+//   1000 ms + the cost of the step that began it + 15 ms, and the drift,
+//   the typical lateness past that 20 times over, no more than 15 ms
+//
+// Start-up, memory and idle time after start-up are taken from the real
+// programs, started as child processes that print when their first frame is
+// painted (see FirstFrameReport.h). Steps, cadence and the paused run are
+// driven inside this process, on the same window class.
+//
+// Prints one line per figure; where a figure has a budget, the line ends with
+// the share of the budget used (above 1 misses it) and ok or MISSED. Exits
+// with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
+// platform, on a machine otherwise idle; it takes about a minute.
+
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int startsEach = 15;
+constexpr int stepsPerRun = 134;
+constexpr int stepRuns = 10;
+constexpr int automaticSteps = 20;
+constexpr int idleMilliseconds = 5000;
+
+constexpr double startUpFactor = 1.25;
+constexpr double memoryAllowanceMiB = 6.0;
+constexpr double stepBudgetMs = 2.0;
+constexpr double idleBudgetMsPerSecond = 1.0;
+constexpr double intervalMs = 1000.0;
+constexpr double latenessBudgetMs = 15.0;
+
+[[noreturn]] void giveUp(const char *why)
+{
+    std::fprintf(stderr, "lessonbench: %s\n", why);
+    std::exit(2);
+}
+
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0)
+        giveUp("cannot read a clock");
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 monotonicNs()
+{
+    return nanoseconds(CLOCK_MONOTONIC);
+}
+
+double toMs(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Nearest rank: the smallest value that at least p of the samples do not exceed.
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto rank = std::size_t(std::ceil(p * double(values.size())));
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+class Verdict
+{
+public:
+    // A figure that must not exceed its budget.
+    void atMost(const char *figure, double value, double budget, const char *unit,
+                const QString &budgetWhy = {})
+    {
+        check(figure, value, value <= budget, value / budget,
+              QStringLiteral("<= %1 %2").arg(budget, 0, 'f', 2).arg(QLatin1String(unit)), unit,
+              budgetWhy);
+    }
+    // A figure that must stay below its budget.
+    void below(const char *figure, double value, double budget, const char *unit)
+    {
+        check(figure, value, value < budget, value / budget,
+              QStringLiteral("< %1 %2").arg(budget, 0, 'f', 2).arg(QLatin1String(unit)), unit, {});
+    }
+    // A figure that must not fall short of its budget.
+    void atLeast(const char *figure, double value, double budget, const char *unit)
+    {
+        check(figure, value, value >= budget, budget / value,
+              QStringLiteral(">= %1 %2").arg(budget, 0, 'f', 2).arg(QLatin1String(unit)), unit, {});
+    }
+    static void inform(const char *figure, const QString &text)
+    {
+        std::printf("%-42s %s\n", figure, qPrintable(text));
+        std::fflush(stdout);
+    }
+
+    bool allMet() const { return missed == 0; }
+    int missedCount() const { return missed; }
+
+private:
+    void check(const char *figure, double value, bool met, double ratio, const QString &budget,
+               const char *unit, const QString &budgetWhy)
+    {
+        if (!met)
+            ++missed;
+        std::printf("%-42s %10.3f %-5s budget %s%s  ratio %.3f  %s\n", figure, value, unit,
+                    qPrintable(budget),
+                    budgetWhy.isEmpty()
+                        ? ""
+                        : qPrintable(QLatin1String(" (") + budgetWhy + QLatin1Char(')')),
+                    ratio, met ? "ok" : "MISSED");
+        std::fflush(stdout);
+    }
+
+    int missed = 0;
+};
+
+// Waits in the event loop, so that timers and posted events run meanwhile.
+void waitInEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A program started with the request to report its first frame, and kept
+// running until this object goes, so that its memory and CPU time can be read.
+class Child
+{
+public:
+    explicit Child(const QString &program)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ARRAYSWAP_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.setProgram(program);
+
+        const qint64 before = monotonicNs();
+        process.start();
+        if (!process.waitForStarted(30000))
+            giveUp(qPrintable(QStringLiteral("cannot start ") + program));
+        QByteArray output;
+        while (!output.contains('\n')) {
+            if (!process.waitForReadyRead(30000))
+                giveUp(qPrintable(program + QStringLiteral(" never reported its first frame")));
+            output += process.readAllStandardOutput();
+        }
+        const QList<QByteArray> words = output.trimmed().split(' ');
+        bool isNumber = false;
+        const qint64 firstFrame =
+            words.size() == 2 && words[0] == "first-frame" ? words[1].toLongLong(&isNumber) : 0;
+        if (!isNumber)
+            giveUp(qPrintable(program + QStringLiteral(" printed: ")
+                              + QString::fromLocal8Bit(output)));
+        startUpMs = toMs(firstFrame - before);
+        residentMiB = readResidentMiB();
+        if (clock_getcpuclockid(pid_t(process.processId()), &cpuClock) != 0)
+            giveUp("cannot read a child's CPU clock");
+    }
+
+    ~Child()
+    {
+        process.kill();
+        process.waitForFinished(30000);
+    }
+
+    double cpuMs() const { return toMs(nanoseconds(cpuClock)); }
+
+    double startUpMs = 0;
+    double residentMiB = 0;
+
+private:
+    double readResidentMiB()
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            giveUp("cannot read a child's memory");
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        giveUp("no VmRSS in a child's status");
+    }
+
+    QProcess process;
+    clockid_t cpuClock{};
+};
+
+void measureStartUpAndMemory(Verdict &verdict)
+{
+    const QString lesson = QStringLiteral(LESSON_PROGRAM);
+    const QString baseline = QStringLiteral(BASELINE_PROGRAM);
+
+    // One start each that is not counted: it fills the disk and font caches.
+    for (const QString &program : {lesson, baseline})
+        Child warmUp(program);
+
+    std::vector<double> lessonStartUp;
+    std::vector<double> baselineStartUp;
+    std::vector<double> lessonMemory;
+    std::vector<double> baselineMemory;
+    for (int start = 0; start < startsEach; ++start) {
+        {
+            const Child child(lesson);
+            lessonStartUp.push_back(child.startUpMs);
+            lessonMemory.push_back(child.residentMiB);
+        }
+        {
+            const Child child(baseline);
+            baselineStartUp.push_back(child.startUpMs);
+            baselineMemory.push_back(child.residentMiB);
+        }
+    }
+
+    const double baselineMs = median(baselineStartUp);
+    Verdict::inform(
+        "start-up, baseline window",
+        QStringLiteral("median %1 ms of %2 starts (min %3, max %4)")
+            .arg(baselineMs, 0, 'f', 1)
+            .arg(startsEach)
+            .arg(*std::min_element(baselineStartUp.begin(), baselineStartUp.end()), 0, 'f', 1)
+            .arg(*std::max_element(baselineStartUp.begin(), baselineStartUp.end()), 0, 'f', 1));
+    Verdict::inform(
+        "start-up, lesson program",
+        QStringLiteral("min %1, max %2 ms")
+            .arg(*std::min_element(lessonStartUp.begin(), lessonStartUp.end()), 0, 'f', 1)
+            .arg(*std::max_element(lessonStartUp.begin(), lessonStartUp.end()), 0, 'f', 1));
+    verdict.atMost("start-up to first frame, median", median(lessonStartUp),
+                   startUpFactor * baselineMs, "ms",
+                   QStringLiteral("1.25 x baseline %1 ms").arg(baselineMs, 0, 'f', 1));
+
+    const double baselineMiB = median(baselineMemory);
+    verdict.atMost("resident memory at first frame, median", median(lessonMemory),
+                   baselineMiB + memoryAllowanceMiB, "MiB",
+                   QStringLiteral("baseline %1 MiB + 6 MiB").arg(baselineMiB, 0, 'f', 1));
+}
+
+void measureIdleAfterStartUp(Verdict &verdict)
+{
+    // Both wait at once: neither does anything that could disturb the other.
+    const Child lesson(QStringLiteral(LESSON_PROGRAM));
+    const Child baseline(QStringLiteral(BASELINE_PROGRAM));
+    const double lessonBefore = lesson.cpuMs();
+    const double baselineBefore = baseline.cpuMs();
+    const qint64 wallBefore = monotonicNs();
+    waitInEventLoop(idleMilliseconds);
+    const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
+    Verdict::inform(
+        "idle after start-up, baseline window",
+        QStringLiteral("%1 ms/s").arg((baseline.cpuMs() - baselineBefore) / seconds, 0, 'f', 3));
+    verdict.below("idle CPU after start-up", (lesson.cpuMs() - lessonBefore) / seconds,
+                  idleBudgetMsPerSecond, "ms/s");
+}
+
+// Counts what each step repaints: how many widgets get a paint event and how
+// many of their pixels, so that a step that repaints far more than it
+// changed shows up.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++widgets;
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    int widgets = 0;
+    qint64 pixels = 0;
+};
+
+int deterministicRandom(int range)
+{
+    static int call = 0;
+    return (call++ * 7 + 3) % range;
+}
+
+void showAndSettle(TForm1 &window)
+{
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+}
+
+void measureSteps(Verdict &verdict)
+{
+    TForm1 window(deterministicRandom);
+    showAndSettle(window);
+
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    // Every run takes the same path through the states, so step k of one run
+    // does what step k of any other does.
+    std::vector<std::vector<double>> costsOfStep(stepsPerRun);
+    std::vector<int> stateOfStep(stepsPerRun);
+    std::vector<double> costs;
+    std::vector<double> cpuCosts;
+    std::vector<double> widgets;
+    std::vector<double> pixels;
+    for (int run = 0; run < stepRuns; ++run) {
+        for (int step = 0; step < stepsPerRun; ++step) {
+            counter.widgets = 0;
+            counter.pixels = 0;
+            stateOfStep[std::size_t(step)] = window.nextStep();
+            const qint64 cpuBefore = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+            const qint64 before = monotonicNs();
+            if (step == 0)
+                window.bbStartClick();
+            else
+                window.bbNextClick();
+            // The step leaves its repaint posted; this runs it, to the frame.
+            QApplication::processEvents();
+            const double cost = toMs(monotonicNs() - before);
+            costs.push_back(cost);
+            costsOfStep[std::size_t(step)].push_back(cost);
+            cpuCosts.push_back(toMs(nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore));
+            widgets.push_back(counter.widgets);
+            pixels.push_back(double(counter.pixels));
+            const bool lastStep = step == stepsPerRun - 1;
+            if (window.bbStart->isEnabled() != lastStep)
+                giveUp("a run did not take 134 steps");
+        }
+    }
+    qApp->removeEventFilter(&counter);
+
+    // What each step of a run costs: its median over the runs. A step that
+    // costs much every time stays costly; the moments when another process
+    // held the core, which strike a step in one run only, drop out.
+    std::vector<double> typical;
+    typical.reserve(costsOfStep.size());
+    for (const std::vector<double> &samples : costsOfStep)
+        typical.push_back(median(samples));
+    const auto costliest = std::max_element(typical.begin(), typical.end());
+    Verdict::inform("step and repaint, median",
+                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
+                        .arg(median(typical), 0, 'f', 3)
+                        .arg(stepRuns)
+                        .arg(stepsPerRun));
+    verdict.atMost("step and repaint, 99th percentile", percentile(typical, 0.99), stepBudgetMs,
+                   "ms");
+    Verdict::inform("step and repaint, maximum",
+                    QStringLiteral("%1 ms, step %2 (state %3)")
+                        .arg(*costliest, 0, 'f', 3)
+                        .arg(costliest - typical.begin() + 1)
+                        .arg(stateOfStep[std::size_t(costliest - typical.begin())]));
+    Verdict::inform("step and repaint, every sample",
+                    QStringLiteral("median %1, 99th percentile %2, max %3 ms")
+                        .arg(median(costs), 0, 'f', 3)
+                        .arg(percentile(costs, 0.99), 0, 'f', 3)
+                        .arg(*std::max_element(costs.begin(), costs.end()), 0, 'f', 3));
+    Verdict::inform("step and repaint, CPU time, every sample",
+                    QStringLiteral("median %1, 99th percentile %2, max %3 ms")
+                        .arg(median(cpuCosts), 0, 'f', 3)
+                        .arg(percentile(cpuCosts, 0.99), 0, 'f', 3)
+                        .arg(*std::max_element(cpuCosts.begin(), cpuCosts.end()), 0, 'f', 3));
+    Verdict::inform("repainted per step",
+                    QStringLiteral("median %1 widgets / %2 px, max %3 widgets / %4 px")
+                        .arg(median(widgets))
+                        .arg(median(pixels))
+                        .arg(*std::max_element(widgets.begin(), widgets.end()))
+                        .arg(*std::max_element(pixels.begin(), pixels.end())));
+}
+
+void measureCadenceAndPause(Verdict &verdict)
+{
+    TForm1 window(deterministicRandom);
+    showAndSettle(window);
+
+    // The tick is timed on both sides of the window's own handler: its
+    // connection is made again between the two that note the time.
+    std::vector<qint64> starts;
+    std::vector<qint64> stepEnds;
+    QEventLoop loop;
+    QObject::disconnect(window.Timer1, &TTimer::OnTimer, &window, &TForm1::Timer1Timer);
+    QObject::connect(window.Timer1, &TTimer::OnTimer, &loop,
+                     [&] { starts.push_back(monotonicNs()); });
+    QObject::connect(window.Timer1, &TTimer::OnTimer, &window, &TForm1::Timer1Timer);
+    QObject::connect(window.Timer1, &TTimer::OnTimer, &loop, [&] {
+        stepEnds.push_back(monotonicNs());
+        if (int(stepEnds.size()) == automaticSteps + 1)
+            loop.quit();
+    });
+
+    QTimer stalled;
+    stalled.setSingleShot(true);
+    QObject::connect(&stalled, &QTimer::timeout, [] { giveUp("automatic mode stopped stepping"); });
+    stalled.start(int(intervalMs) * (automaticSteps + 5));
+
+    starts.push_back(monotonicNs());
+    window.bbAutoClick();
+    stepEnds.push_back(monotonicNs());
+    loop.exec();
+    stalled.stop();
+
+    if (starts.size() != stepEnds.size())
+        giveUp("ticks and steps do not pair up");
+
+    double shortest = 1e9;
+    double worstLateness = -1e9;
+    double summed = 0;
+    std::vector<double> latenesses;
+    QString intervals;
+    for (std::size_t k = 1; k < starts.size(); ++k) {
+        const double interval = toMs(starts[k] - starts[k - 1]);
+        const double cost = toMs(stepEnds[k - 1] - starts[k - 1]);
+        // Past the ideal: 1000 ms after the previous step ended.
+        const double lateness = interval - intervalMs - cost;
+        shortest = std::min(shortest, interval);
+        worstLateness = std::max(worstLateness, lateness);
+        summed += lateness;
+        latenesses.push_back(lateness);
+        intervals += QStringLiteral(" %1").arg(interval, 0, 'f', 1);
+    }
+    Verdict::inform("automatic intervals (ms)", intervals.trimmed());
+    verdict.atLeast("automatic interval, shortest", shortest, intervalMs, "ms");
+    verdict.atMost("automatic interval, past 1000 ms + cost", worstLateness, latenessBudgetMs,
+                   "ms");
+    // Drift is what every interval adds to the schedule: the typical
+    // lateness, 20 times over. A single late tick, when another process held
+    // the core, is bounded by the interval figure above and shows in the sum.
+    Verdict::inform(
+        "automatic lateness, summed",
+        QStringLiteral("%1 ms over %2 intervals").arg(summed, 0, 'f', 3).arg(latenesses.size()));
+    verdict.atMost("automatic drift over 20 intervals",
+                   median(latenesses) * double(latenesses.size()), latenessBudgetMs, "ms",
+                   QStringLiteral("median lateness x 20"));
+
+    // Leave automatic mode mid-run and wait, as a teacher who pauses to talk.
+    window.bbPauseAutoClick();
+    const int pausedAt = window.nextStep();
+    const qint64 cpuBefore = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 wallBefore = monotonicNs();
+    waitInEventLoop(idleMilliseconds);
+    const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
+    const double cpuMs = toMs(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore);
+    if (window.nextStep() != pausedAt || window.Timer1->Enabled())
+        giveUp("the paused run went on stepping");
+    verdict.below("idle CPU paused mid-run", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The budgets hold for the offscreen platform, and no window should pop up.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    Verdict verdict;
+    measureStartUpAndMemory(verdict);
+    measureIdleAfterStartUp(verdict);
+    measureSteps(verdict);
+    measureCadenceAndPause(verdict);
+
+    if (verdict.allMet()) {
+        std::printf("all budgets met\n");
+        return 0;
+    }
+    std::printf("%d budget(s) missed\n", verdict.missedCount());
+    return 1;
+}
