@@ -108,11 +108,11 @@ int qtAlignment(TAlignment alignment)
     return Qt::AlignLeft;
 }
 
-template <class Control, class Change>
-void changeFont(Control *control, Change change)
+// The layout gives fonts in pixels, which its own font property cannot hold.
+void setFontPixels(QWidget *control, int pixels)
 {
     QFont font = control->font();
-    change(font);
+    font.setPixelSize(pixels);
     control->setFont(font);
 }
 
@@ -171,19 +171,9 @@ void TPanel::setBorderWidth(int width)
     update();
 }
 
-void TPanel::setFontName(const QString &family)
-{
-    changeFont(this, [&](QFont &font) { font.setFamily(family); });
-}
-
 void TPanel::setFontPixelSize(int pixels)
 {
-    changeFont(this, [&](QFont &font) { font.setPixelSize(pixels); });
-}
-
-void TPanel::setFontBold(bool bold)
-{
-    changeFont(this, [&](QFont &font) { font.setBold(bold); });
+    setFontPixels(this, pixels);
 }
 
 int TPanel::edgeWidth() const
@@ -216,7 +206,7 @@ void TPanel::paintEvent(QPaintEvent *)
     painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
 }
 
-TLabel::TLabel(QWidget *parent) : QWidget(parent), m_lineMetrics(classicLineMetrics(font()))
+TLabel::TLabel(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -266,26 +256,16 @@ void TLabel::setAlignment(TAlignment alignment)
     update();
 }
 
-void TLabel::setFontName(const QString &family)
-{
-    changeFont(this, [&](QFont &font) { font.setFamily(family); });
-}
-
 void TLabel::setFontPixelSize(int pixels)
 {
-    changeFont(this, [&](QFont &font) { font.setPixelSize(pixels); });
-}
-
-void TLabel::setFontBold(bool bold)
-{
-    changeFont(this, [&](QFont &font) { font.setBold(bold); });
+    setFontPixels(this, pixels);
 }
 
 QSize TLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     return {QFontMetrics(font()).horizontalAdvance(m_caption) + margins.left() + margins.right(),
-            m_lineMetrics.height + margins.top() + margins.bottom()};
+            lineMetrics().height + margins.top() + margins.bottom()};
 }
 
 QSize TLabel::minimumSizeHint() const
@@ -294,16 +274,53 @@ QSize TLabel::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
+const LineMetrics &TLabel::lineMetrics() const
+{
+    if (!m_lineMetrics)
+        m_lineMetrics = classicLineMetrics(font());
+    return *m_lineMetrics;
+}
+
 void TLabel::fitToText()
 {
     updateGeometry();
-    resize(sizeHint());
+    // Until the window is about to show, captions and fonts may still change:
+    // measuring each of them would load fonts that never show.
+    if (testAttribute(Qt::WA_WState_Polished))
+        resize(sizeHint());
+}
+
+namespace {
+
+bool holds(const QLayout *layout, const QWidget *widget)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (item->widget() == widget || (item->layout() && holds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TLabel::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A label placed by hand fits its text once its font is final; one in a
+    // layout gets its size from there.
+    if (event->type() == QEvent::Polish) {
+        const QLayout *layout = parentWidget() ? parentWidget()->layout() : nullptr;
+        if (!layout || !holds(layout, this))
+            resize(sizeHint());
+    }
+    return handled;
 }
 
 void TLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
-        m_lineMetrics = classicLineMetrics(font());
+        m_lineMetrics.reset();
         fitToText();
     }
     QWidget::changeEvent(event);
@@ -319,7 +336,7 @@ void TLabel::paintEvent(QPaintEvent *)
     // The line box as the classic platform lays it out: the baseline sits at
     // its ascent from the top, whatever ascent Qt reports for the font.
     QRect textRect = contentsRect();
-    textRect.setTop(textRect.top() + m_lineMetrics.ascent - QFontMetrics(font()).ascent());
+    textRect.setTop(textRect.top() + lineMetrics().ascent - QFontMetrics(font()).ascent());
     if (isEnabled()) {
         painter.setPen(toQColor(m_fontColor));
     } else {
@@ -356,19 +373,9 @@ void TMemo::setColor(TColor color)
     setPalette(colours);
 }
 
-void TMemo::setFontName(const QString &family)
-{
-    changeFont(this, [&](QFont &font) { font.setFamily(family); });
-}
-
 void TMemo::setFontPixelSize(int pixels)
 {
-    changeFont(this, [&](QFont &font) { font.setPixelSize(pixels); });
-}
-
-void TMemo::setFontBold(bool bold)
-{
-    changeFont(this, [&](QFont &font) { font.setBold(bold); });
+    setFontPixels(this, pixels);
 }
 
 void TMemo::setWordWrap(bool wrap)

@@ -17,6 +17,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 // A colour as the classic controls take it: $00BBGGRR, blue in the high byte.
 // Values with the high bit set name a system colour that the palette resolves.
@@ -100,9 +101,7 @@ public:
     void setBevelOuter(bool raised);
     void setBorderSingle(bool single);
     void setBorderWidth(int width);
-    void setFontName(const QString &family);
     void setFontPixelSize(int pixels);
-    void setFontBold(bool bold);
 
     // The rectangle inside the border and bevel, where the caption sits.
     QRect captionRect() const;
@@ -140,14 +139,13 @@ public:
 
     void setTransparent(bool transparent);
     void setAlignment(TAlignment alignment);
-    void setFontName(const QString &family);
     void setFontPixelSize(int pixels);
-    void setFontBold(bool bold);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -157,7 +155,10 @@ private:
     QString m_caption;
     TColor m_color = Graphics::clBtnFace;
     TColor m_fontColor = Graphics::clWindowText;
-    LineMetrics m_lineMetrics;
+    const LineMetrics &lineMetrics() const;
+
+    // Measured when first needed, from the font the label has by then.
+    mutable std::optional<LineMetrics> m_lineMetrics;
     TAlignment m_alignment = TAlignment::LeftJustify;
     bool m_transparent = false;
 };
@@ -176,9 +177,7 @@ public:
     explicit TMemo(QWidget *parent = nullptr);
 
     void setColor(TColor color);
-    void setFontName(const QString &family);
     void setFontPixelSize(int pixels);
-    void setFontBold(bool bold);
     void setWordWrap(bool wrap);
 };
 

@@ -74,11 +74,13 @@ void TForm1::FormCreate()
     const TStrings lessonText(Memo1);
     const int n = lessonText.Count();
     ACodeString.resize(std::size_t(n));
+    // The face new controls get, not the window's: 18 points bold.
+    QFont codeFont(QStringLiteral("Tahoma"));
+    codeFont.setPixelSize(24);
+    codeFont.setBold(true);
     for (int k = 0; k < n; ++k) {
         auto *code = new TLabel(CodePanel);
-        code->setFontName(QStringLiteral("Tahoma"));
-        code->setFontPixelSize(24);
-        code->setFontBold(true);
+        code->setFont(codeFont);
         code->setColor(clWhite);
         code->setFontColor(clBlack);
         code->setCaption(lessonText.Get(k));
