@@ -12,6 +12,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("arrayswap"));
     installQtRussian(application);
     installAccessibility();
+    // New controls take Tahoma, as on the platform the lesson was made for;
+    // that also spares loading the desktop's face for controls that are
+    // measured before they join the window.
+    QFont controlFont(QStringLiteral("Tahoma"));
+    controlFont.setPixelSize(11);
+    QApplication::setFont(controlFont);
     TForm1 Form1;
     FirstFrameReport::installWhenAsked(&Form1);
     Form1.show();
