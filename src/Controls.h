@@ -74,7 +74,6 @@ public:
     bool operator==(const TLineSet &other) const = default;
 
 private:
-
     std::bitset<256> bits;
 };
 

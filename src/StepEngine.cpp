@@ -239,8 +239,7 @@ void TForm1::DoStep()
     case 200: // end.
         bbStopClick();
         return;
-    default:
-        return;
+    default: return;
     }
     if (Auto)
         Timer1->setEnabled(true);

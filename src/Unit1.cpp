@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QWindow>
 
@@ -16,8 +16,8 @@ namespace {
 
 // Seeded once from the clock as the program starts and never again, so
 // every run of every start gets new values.
-std::mt19937 lessonGenerator(
-    static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+std::mt19937 lessonGenerator(static_cast<std::mt19937::result_type>(
+    std::chrono::system_clock::now().time_since_epoch().count()));
 
 int clockSeededRandom(int range)
 {
@@ -28,7 +28,8 @@ int clockSeededRandom(int range)
 
 TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
       random(randomSource ? std::move(randomSource) : RandomSource(clockSeededRandom))
 {
     QFont windowFont(QStringLiteral("Tahoma"));
@@ -59,8 +60,9 @@ void TForm1::showEvent(QShowEvent *event)
         centred = true;
         if (const QScreen *desktop = QGuiApplication::primaryScreen()) {
             const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-            const QRect outline = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame),
-                                                      desktop->availableGeometry());
+            const QRect outline =
+                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame),
+                                    desktop->availableGeometry());
             move(outline.topLeft());
         }
     }

@@ -15,7 +15,10 @@ struct TForm1Access
     }
     static void PaintPanel(TForm1 &form, TPanel *panel, int mode) { form.PaintPanel(panel, mode); }
     static void ResetCells(TForm1 &form) { form.ResetCells(); }
-    static void PaintCell(TForm1 &form, int row, int col, TColor color) { form.PaintCell(row, col, color); }
+    static void PaintCell(TForm1 &form, int row, int col, TColor color)
+    {
+        form.PaintCell(row, col, color);
+    }
     static void SetCell(TForm1 &form, int value, int row, int col, bool highlight)
     {
         form.SetCell(value, row, col, highlight);

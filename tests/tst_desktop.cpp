@@ -68,7 +68,8 @@ QList<QAccessibleInterface *> accessibleTree(QAccessibleInterface *root)
 QAccessibleInterface *accessibleNamed(QWidget *window, const QString &name)
 {
     QAccessibleInterface *found = nullptr;
-    for (QAccessibleInterface *node : accessibleTree(QAccessible::queryAccessibleInterface(window))) {
+    for (QAccessibleInterface *node :
+         accessibleTree(QAccessible::queryAccessibleInterface(window))) {
         if (node->text(QAccessible::Name) != name)
             continue;
         if (found)
@@ -112,9 +113,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("component");
 
-        QTest::newRow("i") << "i" << "z_i";
-        QTest::newRow("j") << "j" << "z_j";
-        QTest::newRow("t") << "t" << "z_k";
+        QTest::newRow("i") << "i"
+                           << "z_i";
+        QTest::newRow("j") << "j"
+                           << "z_j";
+        QTest::newRow("t") << "t"
+                           << "z_k";
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 5; ++c) {
                 const QString name = QStringLiteral("A[%1, %2]").arg(r).arg(c);
@@ -201,8 +205,8 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
 
-        for (const char *caption : {"Задание: обменять первый и пятый столбец этого массива.", "Память:",
-                                    "Массив А:", "I:", "J:", "T:", "Экран:"})
+        for (const char *caption : {"Задание: обменять первый и пятый столбец этого массива.",
+                                    "Память:", "Массив А:", "I:", "J:", "T:", "Экран:"})
             QTest::newRow(caption) << QString::fromUtf8(caption);
     }
 
@@ -212,7 +216,8 @@ private slots:
 
         TForm1 window(alwaysSix);
         window.show();
-        QVERIFY2(namesWithRole(&window, QAccessible::StaticText).contains(caption), qPrintable(caption));
+        QVERIFY2(namesWithRole(&window, QAccessible::StaticText).contains(caption),
+                 qPrintable(caption));
     }
 
     void buttonsCarryTheirCaptions()
@@ -231,7 +236,8 @@ private slots:
 
         QTest::newRow("as the window opens") << false << false << QStringList({"Start", "Auto"});
         QTest::newRow("after Start") << true << false << QStringList({"Next", "Stop", "Pause"});
-        QTest::newRow("all five enabled") << false << true << QStringList({"Start", "Next", "Stop", "Auto", "Pause"});
+        QTest::newRow("all five enabled")
+            << false << true << QStringList({"Start", "Next", "Stop", "Auto", "Pause"});
     }
 
     void tabVisitsTheButtonsInTheirOrder()

@@ -94,11 +94,16 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("picture");
 
-        QTest::newRow("Start") << "bbStart" << ":/glyphs/start@2x.png";
-        QTest::newRow("Next") << "bbNext" << ":/glyphs/next@2x.png";
-        QTest::newRow("Stop") << "bbStop" << ":/glyphs/stop@2x.png";
-        QTest::newRow("Auto") << "bbAuto" << ":/glyphs/auto@2x.png";
-        QTest::newRow("Pause") << "bbPauseAuto" << ":/glyphs/pause@2x.png";
+        QTest::newRow("Start") << "bbStart"
+                               << ":/glyphs/start@2x.png";
+        QTest::newRow("Next") << "bbNext"
+                              << ":/glyphs/next@2x.png";
+        QTest::newRow("Stop") << "bbStop"
+                              << ":/glyphs/stop@2x.png";
+        QTest::newRow("Auto") << "bbAuto"
+                              << ":/glyphs/auto@2x.png";
+        QTest::newRow("Pause") << "bbPauseAuto"
+                               << ":/glyphs/pause@2x.png";
     }
 
     void glyphsHaveTheirOwnLargePictures()
@@ -108,13 +113,15 @@ private slots:
 
         const QImage large(picture);
         QCOMPARE(large.size(), QSize(48, 48));
-        QVERIFY2(mixedBlocks(large, large.rect()) > 0, "the large picture is the small one doubled");
+        QVERIFY2(mixedBlocks(large, large.rect()) > 0,
+                 "the large picture is the small one doubled");
 
         TForm1 window(alwaysSix);
         const QIcon icon = window.findChild<QPushButton *>(button)->icon();
         const QImage chosen = icon.pixmap(QSize(24, 24), ratio).toImage();
         QCOMPARE(chosen.size(), QSize(48, 48));
-        QCOMPARE(chosen.convertToFormat(QImage::Format_ARGB32), large.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(chosen.convertToFormat(QImage::Format_ARGB32),
+                 large.convertToFormat(QImage::Format_ARGB32));
     }
 
     void buttonsDrawTheLargeGlyphs_data()
@@ -124,11 +131,16 @@ private slots:
         QTest::addColumn<QString>("picture");
 
         // Each button while it is enabled, so that its glyph is drawn as it is.
-        QTest::newRow("Start") << false << "bbStart" << ":/glyphs/start@2x.png";
-        QTest::newRow("Auto") << false << "bbAuto" << ":/glyphs/auto@2x.png";
-        QTest::newRow("Next") << true << "bbNext" << ":/glyphs/next@2x.png";
-        QTest::newRow("Stop") << true << "bbStop" << ":/glyphs/stop@2x.png";
-        QTest::newRow("Pause") << true << "bbPauseAuto" << ":/glyphs/pause@2x.png";
+        QTest::newRow("Start") << false << "bbStart"
+                               << ":/glyphs/start@2x.png";
+        QTest::newRow("Auto") << false << "bbAuto"
+                              << ":/glyphs/auto@2x.png";
+        QTest::newRow("Next") << true << "bbNext"
+                              << ":/glyphs/next@2x.png";
+        QTest::newRow("Stop") << true << "bbStop"
+                              << ":/glyphs/stop@2x.png";
+        QTest::newRow("Pause") << true << "bbPauseAuto"
+                               << ":/glyphs/pause@2x.png";
     }
 
     void buttonsDrawTheLargeGlyphs()
@@ -150,7 +162,9 @@ private slots:
 
         const QRect area = deviceRect(shownButton, shownButton->rect(), &window);
         const std::optional<QPoint> at = findGlyph(shown, area, glyph);
-        QVERIFY2(at, qPrintable(QStringLiteral("the 48 × 48 glyph is not drawn pixel for pixel on %1").arg(button)));
+        QVERIFY2(at,
+                 qPrintable(QStringLiteral("the 48 × 48 glyph is not drawn pixel for pixel on %1")
+                                .arg(button)));
     }
 
     void cellCaptionHasSharpEdges()
@@ -160,13 +174,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect area = deviceRect(window.za11, window.za11->captionRect(), &window);
-        QVERIFY2(mixedBlocks(shown, area) > 0, "the caption is drawn at half resolution and doubled");
+        QVERIFY2(mixedBlocks(shown, area) > 0,
+                 "the caption is drawn at half resolution and doubled");
 
         // How much of a pixel the maroon "?!" covers, from its green: the
         // background's green stands for none, maroon's 0 for all.
         const int background = qGreen(shown.pixel(area.topLeft()));
         QVERIFY(background > 128);
-        const auto cover = [&](int x, int y) { return 1.0 - double(qGreen(shown.pixel(x, y))) / background; };
+        const auto cover = [&](int x, int y) {
+            return 1.0 - double(qGreen(shown.pixel(x, y))) / background;
+        };
 
         // Across each row, every edge between background and letter is
         // crossed within about one device pixel of partial cover. Doubling a
@@ -191,9 +208,11 @@ private slots:
                 partial = 0;
             }
         }
-        QVERIFY2(edges > 100, qPrintable(QStringLiteral("only %1 letter edges in the cell").arg(edges)));
+        QVERIFY2(edges > 100,
+                 qPrintable(QStringLiteral("only %1 letter edges in the cell").arg(edges)));
         const double perEdge = double(partialPixels) / edges;
-        QVERIFY2(perEdge < 1.5, qPrintable(QStringLiteral("%1 partly covered pixels per edge").arg(perEdge)));
+        QVERIFY2(perEdge < 1.5,
+                 qPrintable(QStringLiteral("%1 partly covered pixels per edge").arg(perEdge)));
     }
 };
 

@@ -105,7 +105,8 @@ QStringList screenText(const TForm1 &form)
 QString enabledButtons(const TForm1 &form)
 {
     QString states;
-    for (const QPushButton *button : {form.bbStart, form.bbNext, form.bbStop, form.bbAuto, form.bbPauseAuto})
+    for (const QPushButton *button :
+         {form.bbStart, form.bbNext, form.bbStop, form.bbAuto, form.bbPauseAuto})
         states += button->isEnabled() ? 'E' : '-';
     return states;
 }
@@ -208,6 +209,7 @@ void LessonTest::wholeRunThroughNext()
     }
     QCOMPARE(steps, 134);
 
+    // clang-format off
     const QStringList expected = {
         "Исходный массив:",
         row(filled.mid(0, 5)),
@@ -220,6 +222,7 @@ void LessonTest::wholeRunThroughNext()
         "",
         "Программа закончена...",
     };
+    // clang-format on
     QCOMPARE(screenText(f), expected);
     for (int printed : {1, 2, 3, 5, 6, 7})
         QCOMPARE(expected[printed].size(), 15);
@@ -241,10 +244,13 @@ void LessonTest::stepShows_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QList<int>>("blue");
     QTest::addColumn<QList<int>>("violet");
-    QTest::addColumn<QStringList>("boxes");  // i, j, t as look() gives them
-    QTest::addColumn<QStringList>("cells");  // the cells that are not "?!/normal" or, once filled, not "value/normal"
-    QTest::addColumn<int>("filled");         // how many cells show a drawn value, row by row
-    QTest::addColumn<QStringList>("screen"); // {"*"}: not checked
+    // boxes: i, j, t as look() gives them; cells: those that look other than
+    // "?!/normal" or, once drawn, "value/normal", {"*"} for unchecked; filled:
+    // how many cells show a drawn value, row by row; screen: {"*"} for unchecked.
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QStringList>("screen");
 
     const QStringList unchecked = {"*"};
     const QStringList heading = {"Исходный массив:", ""};
@@ -253,88 +259,103 @@ void LessonTest::stepShows_data()
     const QString row3 = " 10  1  6  3  2";
 
     QTest::newRow("1: randomize") << 1 << 6 << QList<int>{} << QList<int>{}
-                                  << QStringList{"?!/normal", "?!/normal", "?!/normal"} << QStringList{} << 0
-                                  << QStringList{};
+                                  << QStringList{"?!/normal", "?!/normal", "?!/normal"}
+                                  << QStringList{} << 0 << QStringList{};
     QTest::newRow("2: for i enters") << 2 << 7 << QList<int>{7, 8, 9} << QList<int>{}
-                                     << QStringList{"1/written", "?!/normal", "?!/normal"} << QStringList{} << 0
-                                     << QStringList{};
-    QTest::newRow("3: for j enters") << 3 << 8 << QList<int>{7} << QList<int>{8, 9}
-                                     << QStringList{"1/normal", "1/written", "?!/normal"} << QStringList{} << 0
-                                     << unchecked;
+                                     << QStringList{"1/written", "?!/normal", "?!/normal"}
+                                     << QStringList{} << 0 << QStringList{};
+    QTest::newRow("3: for j enters")
+        << 3 << 8 << QList<int>{7} << QList<int>{8, 9}
+        << QStringList{"1/normal", "1/written", "?!/normal"} << QStringList{} << 0 << unchecked;
     QTest::newRow("4: A[1,1] drawn") << 4 << 9 << QList<int>{7} << QList<int>{8, 9}
                                      << QStringList{"1/normal", "1/normal", "?!/normal"}
                                      << QStringList{"za11 3/written"} << 1 << unchecked;
     QTest::newRow("5: next j") << 5 << 8 << QList<int>{7} << QList<int>{8, 9}
-                               << QStringList{"1/normal", "2/written", "?!/normal"} << QStringList{} << 1 << unchecked;
+                               << QStringList{"1/normal", "2/written", "?!/normal"} << QStringList{}
+                               << 1 << unchecked;
     QTest::newRow("6: A[1,2] drawn") << 6 << 9 << QList<int>{7} << QList<int>{8, 9}
                                      << QStringList{"1/normal", "2/normal", "?!/normal"}
                                      << QStringList{"za12 10/written"} << 2 << unchecked;
-    QTest::newRow("13: next j passes 5") << 13 << 8 << QList<int>{7} << QList<int>{8, 9}
-                                         << QStringList{"1/normal", "6/written", "?!/normal"} << QStringList{} << 5
-                                         << unchecked;
+    QTest::newRow("13: next j passes 5")
+        << 13 << 8 << QList<int>{7} << QList<int>{8, 9}
+        << QStringList{"1/normal", "6/written", "?!/normal"} << QStringList{} << 5 << unchecked;
     // j keeps the yellow that the previous step gave it.
     QTest::newRow("14: next i") << 14 << 7 << QList<int>{7, 8, 9} << QList<int>{}
-                                << QStringList{"2/written", "6/written", "?!/normal"} << QStringList{} << 5
-                                << unchecked;
+                                << QStringList{"2/written", "6/written", "?!/normal"}
+                                << QStringList{} << 5 << unchecked;
     QTest::newRow("38: next i passes 3") << 38 << 7 << QList<int>{7, 8, 9} << QList<int>{}
-                                         << QStringList{"4/written", "6/written", "?!/normal"} << QStringList{} << 15
-                                         << QStringList{};
-    QTest::newRow("39: first heading") << 39 << 10 << QList<int>{} << QList<int>{}
-                                       << QStringList{"4/normal", "6/normal", "?!/normal"} << QStringList{} << 15
-                                       << heading;
-    QTest::newRow("40: print loop enters") << 40 << 11 << range(11, 16) << QList<int>{}
-                                           << QStringList{"1/written", "6/normal", "?!/normal"} << QStringList{} << 15
-                                           << heading;
-    QTest::newRow("41: inner print loop") << 41 << 13 << QList<int>{11, 12, 15, 16} << QList<int>{13, 14}
-                                          << QStringList{"1/normal", "1/written", "?!/normal"} << QStringList{} << 15
-                                          << heading;
-    QTest::newRow("42: write A[1,1]") << 42 << 14 << QList<int>{11, 12, 15, 16} << QList<int>{13, 14}
-                                      << QStringList{"1/normal", "1/normal", "?!/normal"}
-                                      << QStringList{"za11 3/read"} << 15
-                                      << QStringList{"Исходный массив:", "  3"};
-    QTest::newRow("44: write A[1,2]") << 44 << 14 << QList<int>{11, 12, 15, 16} << QList<int>{13, 14}
-                                      << QStringList{"1/normal", "2/normal", "?!/normal"}
-                                      << QStringList{"za12 10/read"} << 15
-                                      << QStringList{"Исходный массив:", "  3 10"};
+                                         << QStringList{"4/written", "6/written", "?!/normal"}
+                                         << QStringList{} << 15 << QStringList{};
+    QTest::newRow("39: first heading")
+        << 39 << 10 << QList<int>{} << QList<int>{}
+        << QStringList{"4/normal", "6/normal", "?!/normal"} << QStringList{} << 15 << heading;
+    QTest::newRow("40: print loop enters")
+        << 40 << 11 << range(11, 16) << QList<int>{}
+        << QStringList{"1/written", "6/normal", "?!/normal"} << QStringList{} << 15 << heading;
+    QTest::newRow("41: inner print loop")
+        << 41 << 13 << QList<int>{11, 12, 15, 16} << QList<int>{13, 14}
+        << QStringList{"1/normal", "1/written", "?!/normal"} << QStringList{} << 15 << heading;
+    QTest::newRow("42: write A[1,1]")
+        << 42 << 14 << QList<int>{11, 12, 15, 16} << QList<int>{13, 14}
+        << QStringList{"1/normal", "1/normal", "?!/normal"} << QStringList{"za11 3/read"} << 15
+        << QStringList{"Исходный массив:", "  3"};
+    QTest::newRow("44: write A[1,2]")
+        << 44 << 14 << QList<int>{11, 12, 15, 16} << QList<int>{13, 14}
+        << QStringList{"1/normal", "2/normal", "?!/normal"} << QStringList{"za12 10/read"} << 15
+        << QStringList{"Исходный массив:", "  3 10"};
     QTest::newRow("52: writeln") << 52 << 15 << range(11, 16) << QList<int>{}
-                                 << QStringList{"1/normal", "6/normal", "?!/normal"} << QStringList{} << 15
+                                 << QStringList{"1/normal", "6/normal", "?!/normal"}
+                                 << QStringList{} << 15
                                  << QStringList{"Исходный массив:", row1, ""};
-    QTest::newRow("53: next i of printing") << 53 << 11 << range(11, 16) << QList<int>{}
-                                            << QStringList{"2/written", "6/normal", "?!/normal"} << QStringList{} << 15
-                                            << QStringList{"Исходный массив:", row1, ""};
-    QTest::newRow("80: swap loop enters") << 80 << 17 << range(17, 22) << QList<int>{}
-                                          << QStringList{"1/written", "6/normal", "?!/normal"} << QStringList{} << 15
-                                          << QStringList{"Исходный массив:", row1, row2, row3, ""};
+    QTest::newRow("53: next i of printing")
+        << 53 << 11 << range(11, 16) << QList<int>{}
+        << QStringList{"2/written", "6/normal", "?!/normal"} << QStringList{} << 15
+        << QStringList{"Исходный массив:", row1, ""};
+    QTest::newRow("80: swap loop enters")
+        << 80 << 17 << range(17, 22) << QList<int>{}
+        << QStringList{"1/written", "6/normal", "?!/normal"} << QStringList{} << 15
+        << QStringList{"Исходный массив:", row1, row2, row3, ""};
     QTest::newRow("81: t := A[1,1]") << 81 << 19 << range(17, 22) << QList<int>{}
-                                     << QStringList{"1/normal", "6/normal", "3/written"} << QStringList{"za11 3/read"}
-                                     << 15 << unchecked;
-    QTest::newRow("82: A[1,1] := A[1,5]") << 82 << 20 << range(17, 22) << QList<int>{}
-                                          << QStringList{"1/normal", "6/normal", "3/normal"}
-                                          << QStringList{"za11 5/written", "za15 5/read"} << 15 << unchecked;
-    QTest::newRow("83: A[1,5] := t") << 83 << 21 << range(17, 22) << QList<int>{}
-                                     << QStringList{"1/normal", "6/normal", "3/read"}
-                                     << QStringList{"za11 5/normal", "za15 3/written"} << 15 << unchecked;
-    QTest::newRow("84: next i of swapping") << 84 << 17 << range(17, 22) << QList<int>{}
-                                            << QStringList{"2/written", "6/normal", "3/normal"}
-                                            << QStringList{"za11 5/normal", "za15 3/normal"} << 15 << unchecked;
-    QTest::newRow("93: second heading") << 93 << 23 << QList<int>{} << QList<int>{}
-                                        << QStringList{"4/normal", "6/normal", "10/normal"}
-                                        << QStringList{"za11 5/normal", "za15 3/normal", "za21 6/normal",
-                                                       "za25 8/normal", "za31 2/normal", "za35 10/normal"}
-                                        << 15 << QStringList{"Исходный массив:", row1, row2, row3, "Новый массив:", ""};
-    QTest::newRow("95: second inner loop") << 95 << 26 << QList<int>{24, 25, 28, 29} << QList<int>{26, 27}
-                                           << QStringList{"1/normal", "1/written", "10/normal"} << unchecked << 15
-                                           << unchecked;
-    QTest::newRow("96: write new A[1,1]") << 96 << 27 << QList<int>{24, 25, 28, 29} << QList<int>{26, 27}
-                                          << QStringList{"1/normal", "1/normal", "10/normal"}
-                                          << QStringList{"za11 5/read", "za15 3/normal", "za21 6/normal",
-                                                         "za25 8/normal", "za31 2/normal", "za35 10/normal"}
-                                          << 15
-                                          << QStringList{"Исходный массив:", row1, row2, row3, "Новый массив:", "  5"};
+                                     << QStringList{"1/normal", "6/normal", "3/written"}
+                                     << QStringList{"za11 3/read"} << 15 << unchecked;
+    QTest::newRow("82: A[1,1] := A[1,5]")
+        << 82 << 20 << range(17, 22) << QList<int>{}
+        << QStringList{"1/normal", "6/normal", "3/normal"}
+        << QStringList{"za11 5/written", "za15 5/read"} << 15 << unchecked;
+    QTest::newRow("83: A[1,5] := t")
+        << 83 << 21 << range(17, 22) << QList<int>{}
+        << QStringList{"1/normal", "6/normal", "3/read"}
+        << QStringList{"za11 5/normal", "za15 3/written"} << 15 << unchecked;
+    QTest::newRow("84: next i of swapping")
+        << 84 << 17 << range(17, 22) << QList<int>{}
+        << QStringList{"2/written", "6/normal", "3/normal"}
+        << QStringList{"za11 5/normal", "za15 3/normal"} << 15 << unchecked;
+    QTest::newRow("93: second heading")
+        << 93 << 23 << QList<int>{} << QList<int>{}
+        << QStringList{"4/normal", "6/normal", "10/normal"}
+        << QStringList{"za11 5/normal", "za15 3/normal", "za21 6/normal",
+                       "za25 8/normal", "za31 2/normal", "za35 10/normal"}
+        << 15 << QStringList{"Исходный массив:", row1, row2, row3, "Новый массив:", ""};
+    QTest::newRow("95: second inner loop")
+        << 95 << 26 << QList<int>{24, 25, 28, 29} << QList<int>{26, 27}
+        << QStringList{"1/normal", "1/written", "10/normal"} << unchecked << 15 << unchecked;
+    QTest::newRow("96: write new A[1,1]")
+        << 96 << 27 << QList<int>{24, 25, 28, 29} << QList<int>{26, 27}
+        << QStringList{"1/normal", "1/normal", "10/normal"}
+        << QStringList{"za11 5/read",   "za15 3/normal", "za21 6/normal",
+                       "za25 8/normal", "za31 2/normal", "za35 10/normal"}
+        << 15 << QStringList{"Исходный массив:", row1, row2, row3, "Новый массив:", "  5"};
     QTest::newRow("133: last next i") << 133 << 24 << range(24, 29) << QList<int>{}
-                                      << QStringList{"4/written", "6/normal", "10/normal"} << unchecked << 15
-                                      << QStringList{"Исходный массив:", row1, row2, row3, "Новый массив:",
-                                                     "  5 10  7  1  3", "  6  2  9  4  8", "  2  1  6  3 10", ""};
+                                      << QStringList{"4/written", "6/normal", "10/normal"}
+                                      << unchecked << 15 << QStringList{"Исходный массив:",
+                                                                        row1,
+                                                                        row2,
+                                                                        row3,
+                                                                        "Новый массив:",
+                                                                        "  5 10  7  1  3",
+                                                                        "  6  2  9  4  8",
+                                                                        "  2  1  6  3 10",
+                                                                        ""};
 }
 
 void LessonTest::stepShows()
@@ -365,7 +386,8 @@ void LessonTest::stepShows()
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 5; ++c) {
                 const int index = (r - 1) * 5 + (c - 1);
-                const QString plain = index < filled ? QString::number(drawn[index]) + "/normal" : "?!/normal";
+                const QString plain =
+                    index < filled ? QString::number(drawn[index]) + "/normal" : "?!/normal";
                 if (look(f.ZA[r][c]) != plain)
                     unusual.append(f.ZA[r][c]->objectName() + ' ' + look(f.ZA[r][c]));
             }
@@ -385,12 +407,15 @@ void LessonTest::buttonStates_data()
     QTest::newRow("Start") << QStringList{"Start"} << "-EE-E" << false;
     QTest::newRow("Start, Next") << QStringList{"Start", "Next"} << "-EE-E" << false;
     QTest::newRow("Auto") << QStringList{"Auto"} << "--E-E" << true;
-    QTest::newRow("Auto, Pause leaves automatic") << QStringList{"Auto", "Pause"} << "-EE-E" << false;
-    QTest::newRow("Start, Pause enters automatic") << QStringList{"Start", "Pause"} << "--E-E" << true;
+    QTest::newRow("Auto, Pause leaves automatic")
+        << QStringList{"Auto", "Pause"} << "-EE-E" << false;
+    QTest::newRow("Start, Pause enters automatic")
+        << QStringList{"Start", "Pause"} << "--E-E" << true;
     QTest::newRow("Auto, Pause, Pause") << QStringList{"Auto", "Pause", "Pause"} << "--E-E" << true;
     QTest::newRow("Start, Stop") << QStringList{"Start", "Stop"} << "E--E-" << false;
     QTest::newRow("Auto, Stop") << QStringList{"Auto", "Stop"} << "E--E-" << false;
-    QTest::newRow("Auto, Pause, Next, Stop") << QStringList{"Auto", "Pause", "Next", "Stop"} << "E--E-" << false;
+    QTest::newRow("Auto, Pause, Next, Stop")
+        << QStringList{"Auto", "Pause", "Next", "Stop"} << "E--E-" << false;
     QTest::newRow("Stop, then Auto") << QStringList{"Start", "Stop", "Auto"} << "--E-E" << true;
 }
 
@@ -607,15 +632,19 @@ void LessonTest::renderedCellAndLineColours()
     const QImage writtenCell = f.za11->grab().toImage();
     QCOMPARE(writtenCell.pixel(3, 3), qRgb(255, 255, 0));
     QCOMPARE(writtenCell.pixel(56, 53), qRgb(255, 255, 0));
-    QVERIFY2(hasPixel(f.codeLines()[7]->grab().toImage(), qRgb(128, 5, 250)), "line 8 shows no violet letters");
-    QVERIFY2(hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(0, 0, 255)), "line 7 shows no blue letters");
-    QVERIFY2(!hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(128, 5, 250)), "line 7 shows violet letters");
+    QVERIFY2(hasPixel(f.codeLines()[7]->grab().toImage(), qRgb(128, 5, 250)),
+             "line 8 shows no violet letters");
+    QVERIFY2(hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(0, 0, 255)),
+             "line 7 shows no blue letters");
+    QVERIFY2(!hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(128, 5, 250)),
+             "line 7 shows violet letters");
 
     for (int step = 4; step < 42; ++step)
         click(f.bbNext); // write(A[1, 1]): the cell is read
     const QImage readCell = f.za11->grab().toImage();
     QCOMPARE(readCell.pixel(3, 3), qRgb(255, 194, 128));
-    QCOMPARE(f.za12->grab().toImage().pixel(3, 3), QApplication::palette().color(QPalette::ToolTipBase).rgb());
+    QCOMPARE(f.za12->grab().toImage().pixel(3, 3),
+             QApplication::palette().color(QPalette::ToolTipBase).rgb());
 }
 
 QTEST_MAIN(LessonTest)

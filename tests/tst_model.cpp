@@ -93,7 +93,8 @@ constexpr int cellBox(int row, int col)
 // The five buttons, in the order of the button bar.
 enum Button { Start, Next, Stop, Auto, Pause };
 constexpr int buttonCount = 5;
-const char *const buttonNames[buttonCount] = {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"};
+const char *const buttonNames[buttonCount] = {"bbStart", "bbNext", "bbStop", "bbAuto",
+                                              "bbPauseAuto"};
 const char *const buttonCaptions[buttonCount] = {"Start", "Next", "Stop", "Auto", "Pause"};
 
 // Everything the user can see: what the model predicts, and what the window
@@ -162,34 +163,107 @@ struct Action
     ButtonRow buttons = {};
 };
 
-Action clearScreen() { return {.op = Op::ClearScreen}; }
-Action mark(std::vector<int> lines) { return {.op = Op::Mark, .lines = std::move(lines)}; }
-Action tint(std::vector<int> lines) { return {.op = Op::Tint, .lines = std::move(lines)}; }
-Action normal(int box) { return {.op = Op::PaintNormal, .box = box}; }
-Action paintRead(int box) { return {.op = Op::PaintRead, .box = box}; }
-Action assignFirst(int box) { return {.op = Op::AssignFirst, .box = box}; }
-Action assignNext(int box) { return {.op = Op::AssignNext, .box = box}; }
-Action resetCells() { return {.op = Op::ResetCells}; }
-Action setCellRandom(Coord row, Coord col) { return {.op = Op::SetCellRandom, .row = row, .col = col}; }
+Action clearScreen()
+{
+    return {.op = Op::ClearScreen};
+}
+Action mark(std::vector<int> lines)
+{
+    return {.op = Op::Mark, .lines = std::move(lines)};
+}
+Action tint(std::vector<int> lines)
+{
+    return {.op = Op::Tint, .lines = std::move(lines)};
+}
+Action normal(int box)
+{
+    return {.op = Op::PaintNormal, .box = box};
+}
+Action paintRead(int box)
+{
+    return {.op = Op::PaintRead, .box = box};
+}
+Action assignFirst(int box)
+{
+    return {.op = Op::AssignFirst, .box = box};
+}
+Action assignNext(int box)
+{
+    return {.op = Op::AssignNext, .box = box};
+}
+Action resetCells()
+{
+    return {.op = Op::ResetCells};
+}
+Action setCellRandom(Coord row, Coord col)
+{
+    return {.op = Op::SetCellRandom, .row = row, .col = col};
+}
 Action setCellFrom(Coord row, Coord col, Coord fromRow, Coord fromCol)
 {
-    return {.op = Op::SetCellFromCell, .row = row, .col = col, .fromRow = fromRow, .fromCol = fromCol};
+    return {
+        .op = Op::SetCellFromCell, .row = row, .col = col, .fromRow = fromRow, .fromCol = fromCol};
 }
-Action setCellFromT(Coord row, Coord col) { return {.op = Op::SetCellFromT, .row = row, .col = col}; }
-Action readCell(Coord row, Coord col) { return {.op = Op::ReadCell, .row = row, .col = col}; }
-Action printCell(Coord row, Coord col) { return {.op = Op::PrintCell, .row = row, .col = col}; }
-Action tFromCell(Coord row, Coord col) { return {.op = Op::AssignTFromCell, .fromRow = row, .fromCol = col}; }
-Action addLine(const char *text) { return {.op = Op::AddLine, .text = text}; }
-Action replaceLastLine(const char *text) { return {.op = Op::ReplaceLastLine, .text = text}; }
-Action buttons(ButtonRow row) { return {.op = Op::Buttons, .buttons = row}; }
-Action highlight(int line) { return {.op = Op::Highlight, .number = line}; }
-Action setAuto(bool on) { return {.op = Op::SetAuto, .number = on ? 1 : 0}; }
-Action setNextStep(int state) { return {.op = Op::SetNextStep, .number = state}; }
-Action step() { return {.op = Op::Step}; }
-Action timer(bool on) { return {.op = Op::Timer, .number = on ? 1 : 0}; }
-Action showText(int box, const char *text) { return {.op = Op::ShowText, .box = box, .text = text}; }
-Action cellCaptions(const char *text) { return {.op = Op::CellCaptions, .text = text}; }
-Action callStop() { return {.op = Op::CallStop}; }
+Action setCellFromT(Coord row, Coord col)
+{
+    return {.op = Op::SetCellFromT, .row = row, .col = col};
+}
+Action readCell(Coord row, Coord col)
+{
+    return {.op = Op::ReadCell, .row = row, .col = col};
+}
+Action printCell(Coord row, Coord col)
+{
+    return {.op = Op::PrintCell, .row = row, .col = col};
+}
+Action tFromCell(Coord row, Coord col)
+{
+    return {.op = Op::AssignTFromCell, .fromRow = row, .fromCol = col};
+}
+Action addLine(const char *text)
+{
+    return {.op = Op::AddLine, .text = text};
+}
+Action replaceLastLine(const char *text)
+{
+    return {.op = Op::ReplaceLastLine, .text = text};
+}
+Action buttons(ButtonRow row)
+{
+    return {.op = Op::Buttons, .buttons = row};
+}
+Action highlight(int line)
+{
+    return {.op = Op::Highlight, .number = line};
+}
+Action setAuto(bool on)
+{
+    return {.op = Op::SetAuto, .number = on ? 1 : 0};
+}
+Action setNextStep(int state)
+{
+    return {.op = Op::SetNextStep, .number = state};
+}
+Action step()
+{
+    return {.op = Op::Step};
+}
+Action timer(bool on)
+{
+    return {.op = Op::Timer, .number = on ? 1 : 0};
+}
+Action showText(int box, const char *text)
+{
+    return {.op = Op::ShowText, .box = box, .text = text};
+}
+Action cellCaptions(const char *text)
+{
+    return {.op = Op::CellCaptions, .text = text};
+}
+Action callStop()
+{
+    return {.op = Op::CallStop};
+}
 
 // The state that follows: `next`, or, for a loop test, `exit` when the
 // variable of `box` has passed `bound` and `next` otherwise. None for 200.
@@ -200,8 +274,14 @@ struct Successor
     int bound = 0;
     int exit = -1;
 };
-Successor go(int next) { return {.next = next}; }
-Successor loop(int box, int bound, int exit, int back) { return {.next = back, .box = box, .bound = bound, .exit = exit}; }
+Successor go(int next)
+{
+    return {.next = next};
+}
+Successor loop(int box, int bound, int exit, int back)
+{
+    return {.next = back, .box = box, .bound = bound, .exit = exit};
+}
 
 struct State
 {
@@ -257,16 +337,31 @@ const ButtonRow afterPauseLeavingAuto = {Keep, On, Keep, Keep, Keep};
 const ButtonRow afterPauseEnteringAuto = {Keep, Off, Keep, Keep, Keep};
 const ButtonRow afterStop = {On, Off, Off, On, Off};
 
-const std::vector<Action> onStart = {buttons(afterStart), highlight(0), setAuto(false), setNextStep(0), step()};
+const std::vector<Action> onStart = {buttons(afterStart), highlight(0), setAuto(false),
+                                     setNextStep(0), step()};
 const std::vector<Action> onNext = {step()};
-const std::vector<Action> onAuto = {buttons(afterAuto), setAuto(true), setNextStep(0), step(), timer(true)};
+const std::vector<Action> onAuto = {buttons(afterAuto), setAuto(true), setNextStep(0), step(),
+                                    timer(true)};
 const std::vector<Action> onTick = {timer(false), step()};
-const std::vector<Action> onPauseLeavingAuto = {setAuto(false), timer(false), buttons(afterPauseLeavingAuto)};
-const std::vector<Action> onPauseEnteringAuto = {buttons(afterPauseEnteringAuto), setAuto(true), timer(true)};
+const std::vector<Action> onPauseLeavingAuto = {setAuto(false), timer(false),
+                                                buttons(afterPauseLeavingAuto)};
+const std::vector<Action> onPauseEnteringAuto = {buttons(afterPauseEnteringAuto), setAuto(true),
+                                                 timer(true)};
 const std::vector<Action> onStop = {
-    timer(false), setAuto(false), setNextStep(0), highlight(0), buttons(afterStop),
-    showText(boxI, unknownValue), normal(boxI), showText(boxJ, unknownValue), normal(boxJ),
-    showText(boxT, unknownValue), normal(boxT), mark({}), resetCells(), cellCaptions(unknownValue),
+    timer(false),
+    setAuto(false),
+    setNextStep(0),
+    highlight(0),
+    buttons(afterStop),
+    showText(boxI, unknownValue),
+    normal(boxI),
+    showText(boxJ, unknownValue),
+    normal(boxJ),
+    showText(boxT, unknownValue),
+    normal(boxT),
+    mark({}),
+    resetCells(),
+    cellCaptions(unknownValue),
     addLine("Программа закончена..."),
 };
 // Closing ends the program: nothing is left to run.
@@ -391,13 +486,17 @@ private:
                 view.colours[std::size_t(box)] = infoBk;
             break;
         case Op::SetCellRandom: writeCell(action.row, action.col, random(10) + 1); break;
-        case Op::SetCellFromCell: writeCell(action.row, action.col, cell(action.fromRow, action.fromCol)); break;
+        case Op::SetCellFromCell:
+            writeCell(action.row, action.col, cell(action.fromRow, action.fromCol));
+            break;
         case Op::SetCellFromT: writeCell(action.row, action.col, t); break;
         case Op::ReadCell:
-            view.colours[std::size_t(cellBox(coordinate(action.row), coordinate(action.col)))] = lightOrange;
+            view.colours[std::size_t(cellBox(coordinate(action.row), coordinate(action.col)))] =
+                lightOrange;
             break;
         case Op::PrintCell:
-            view.screen.last() += QString::number(cell(action.row, action.col)).rightJustified(3, QLatin1Char(' '));
+            view.screen.last() +=
+                QString::number(cell(action.row, action.col)).rightJustified(3, QLatin1Char(' '));
             break;
         case Op::AssignTFromCell:
             t = cell(action.fromRow, action.fromCol);
@@ -415,7 +514,9 @@ private:
         case Op::SetNextStep: nextState = action.number; break;
         case Op::Step: performStep(); break;
         case Op::Timer: view.timerOn = action.number != 0; break;
-        case Op::ShowText: view.captions[std::size_t(action.box)] = QString::fromUtf8(action.text); break;
+        case Op::ShowText:
+            view.captions[std::size_t(action.box)] = QString::fromUtf8(action.text);
+            break;
         case Op::CellCaptions:
             for (int box = 0; box < 15; ++box)
                 view.captions[std::size_t(box)] = QString::fromUtf8(action.text);
@@ -437,8 +538,9 @@ private:
         const Successor &successor = state->successor;
         if (successor.next < 0)
             return;
-        nextState = successor.box >= 0 && variable(successor.box) > successor.bound ? successor.exit
-                                                                                     : successor.next;
+        nextState = successor.box >= 0 && variable(successor.box) > successor.bound
+                        ? successor.exit
+                        : successor.next;
         if (automatic)
             view.timerOn = true;
     }
@@ -465,7 +567,8 @@ struct Event
 QString describe(const Event &event)
 {
     switch (event.kind) {
-    case Kind::Click: return QStringLiteral("click %1").arg(QLatin1String(buttonCaptions[event.which]));
+    case Kind::Click:
+        return QStringLiteral("click %1").arg(QLatin1String(buttonCaptions[event.which]));
     case Kind::Tick: return QStringLiteral("tick");
     case Kind::Tab: return QStringLiteral("tab %1").arg(event.which + 1);
     case Kind::Close: return QStringLiteral("close");
@@ -480,9 +583,11 @@ QString describe(const std::vector<Event> &events)
     QStringList parts;
     for (std::size_t at = 0; at < events.size();) {
         std::size_t end = at + 1;
-        while (end < events.size() && events[end].kind == events[at].kind && events[end].which == events[at].which)
+        while (end < events.size() && events[end].kind == events[at].kind
+               && events[end].which == events[at].which)
             ++end;
-        parts << (end - at > 1 ? QStringLiteral("%1 ×%2").arg(describe(events[at])).arg(end - at) : describe(events[at]));
+        parts << (end - at > 1 ? QStringLiteral("%1 ×%2").arg(describe(events[at])).arg(end - at)
+                               : describe(events[at]));
         at = end;
     }
     return parts.join(QStringLiteral(", "));
@@ -513,12 +618,14 @@ public:
     {
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 5; ++c)
-                boxes[std::size_t(cellBox(r, c))] = window->findChild<TPanel *>(QStringLiteral("za%1%2").arg(r).arg(c));
+                boxes[std::size_t(cellBox(r, c))] =
+                    window->findChild<TPanel *>(QStringLiteral("za%1%2").arg(r).arg(c));
         boxes[boxI] = window->z_i;
         boxes[boxJ] = window->z_j;
         boxes[boxT] = window->z_k;
         for (int b = 0; b < buttonCount; ++b)
-            buttonWidgets[std::size_t(b)] = window->findChild<QAbstractButton *>(QLatin1String(buttonNames[b]));
+            buttonWidgets[std::size_t(b)] =
+                window->findChild<QAbstractButton *>(QLatin1String(buttonNames[b]));
         tabs = window->PageControl1->tabBar();
         for (int b = 0; b < boxCount; ++b)
             if (!boxes[std::size_t(b)])
@@ -536,7 +643,8 @@ public:
     {
         const View &view = lesson.seen();
         switch (event.kind) {
-        case Kind::Click: return view.open && view.tab == 0 && view.enabled[std::size_t(event.which)];
+        case Kind::Click:
+            return view.open && view.tab == 0 && view.enabled[std::size_t(event.which)];
         case Kind::Tick: return view.open && view.timerOn;
         case Kind::Tab: return view.open && event.which != view.tab;
         case Kind::Close: return view.open;
@@ -553,7 +661,8 @@ public:
         case Kind::Click: {
             QAbstractButton *button = buttonWidgets[std::size_t(event.which)];
             if (!button->isVisible())
-                return QStringLiteral("%1 is not on screen").arg(QLatin1String(buttonNames[event.which]));
+                return QStringLiteral("%1 is not on screen")
+                    .arg(QLatin1String(buttonNames[event.which]));
             QTest::mouseClick(button, Qt::LeftButton);
             lesson.click(Button(event.which));
             break;
@@ -591,10 +700,12 @@ public:
             const TPanel *box = boxes[std::size_t(b)];
             if (box->caption() != expected.captions[std::size_t(b)])
                 found << QStringLiteral("%1 shows \"%2\", expected \"%3\"")
-                             .arg(box->objectName(), box->caption(), expected.captions[std::size_t(b)]);
+                             .arg(box->objectName(), box->caption(),
+                                  expected.captions[std::size_t(b)]);
             if (box->color() != expected.colours[std::size_t(b)])
                 found << QStringLiteral("%1 is %2, expected %3")
-                             .arg(box->objectName(), colourName(box->color()), colourName(expected.colours[std::size_t(b)]));
+                             .arg(box->objectName(), colourName(box->color()),
+                                  colourName(expected.colours[std::size_t(b)]));
         }
         const std::vector<TLabel *> &lines = window->codeLines();
         if (int(lines.size()) != lineCount) {
@@ -616,11 +727,14 @@ public:
         const QStringList screen = screenLines(window->mOut);
         if (screen != expected.screen)
             found << QStringLiteral("the screen shows [%1], expected [%2]")
-                         .arg(screen.join(QLatin1Char('|')), expected.screen.join(QLatin1Char('|')));
+                         .arg(screen.join(QLatin1Char('|')),
+                              expected.screen.join(QLatin1Char('|')));
         for (int b = 0; b < buttonCount; ++b)
             if (buttonWidgets[std::size_t(b)]->isEnabled() != expected.enabled[std::size_t(b)])
-                found << QStringLiteral("%1 is %2").arg(QLatin1String(buttonNames[b]),
-                                                        QLatin1String(expected.enabled[std::size_t(b)] ? "disabled" : "enabled"));
+                found << QStringLiteral("%1 is %2")
+                             .arg(QLatin1String(buttonNames[b]),
+                                  QLatin1String(expected.enabled[std::size_t(b)] ? "disabled"
+                                                                                 : "enabled"));
         if (window->Timer1->Enabled() != expected.timerOn)
             found << QStringLiteral("the timer is %1").arg(expected.timerOn ? "off" : "on");
         if (window->PageControl1->currentIndex() != expected.tab)
@@ -628,7 +742,8 @@ public:
                          .arg(window->PageControl1->currentIndex() + 1)
                          .arg(expected.tab + 1);
         if (window->isVisible() != expected.open)
-            found << QStringLiteral("the window is %1").arg(expected.open ? "hidden" : "still shown");
+            found
+                << QStringLiteral("the window is %1").arg(expected.open ? "hidden" : "still shown");
         return found;
     }
 
@@ -660,7 +775,10 @@ public:
             const QImage image = lines[std::size_t(n)]->grab().toImage();
             const QRgb background = pixelColour(expected.lineBackgrounds[std::size_t(n)]);
             if (image.pixel(image.width() - 2, 1) != background)
-                found << QStringLiteral("line %1 is painted on #%2").arg(n + 1).arg(image.pixel(image.width() - 2, 1) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+                found << QStringLiteral("line %1 is painted on #%2")
+                             .arg(n + 1)
+                             .arg(image.pixel(image.width() - 2, 1) & 0xFFFFFF, 6, 16,
+                                  QLatin1Char('0'));
             // The letters: some pixels of exactly their colour, none of the
             // other two letter colours.
             const QRgb letters = pixelColour(expected.letters[std::size_t(n)]);
@@ -672,12 +790,15 @@ public:
                     const QRgb pixel = row[x] | 0xFF000000;
                     lettersSeen = lettersSeen || pixel == letters;
                     for (TColor other : {black, blue, violet})
-                        if (other != expected.letters[std::size_t(n)] && pixel == pixelColour(other))
+                        if (other != expected.letters[std::size_t(n)]
+                            && pixel == pixelColour(other))
                             othersSeen = true;
                 }
             }
             if (!lettersSeen || othersSeen)
-                found << QStringLiteral("line %1 is not drawn in %2").arg(n + 1).arg(colourName(expected.letters[std::size_t(n)]));
+                found << QStringLiteral("line %1 is not drawn in %2")
+                             .arg(n + 1)
+                             .arg(colourName(expected.letters[std::size_t(n)]));
         }
         return found;
     }
@@ -711,7 +832,9 @@ Temperament drawTemperament(std::mt19937_64 &rng)
 {
     std::uniform_real_distribution<double> rare(0.0, 1.0);
     std::uniform_real_distribution<double> some(0.0, 4.0);
-    return {1.0 + some(rng), 20.0, rare(rng) * rare(rng) * 2.0, 1.0 + some(rng), rare(rng) * 3.0, 20.0, rare(rng) * 2.0};
+    return {
+        1.0 + some(rng), 20.0, rare(rng) * rare(rng) * 2.0, 1.0 + some(rng), rare(rng) * 3.0, 20.0,
+        rare(rng) * 2.0};
 }
 
 Event drawEvent(const Harness &harness, const Temperament &temperament, std::mt19937_64 &rng)
@@ -768,7 +891,8 @@ struct Coverage
 // does not allow at that point; stops at the first disagreement. Rendered
 // pixels are compared after the last event only, when asked to: rendering
 // after every event would make shrinking crawl.
-std::optional<Failure> replay(std::uint64_t valueSeed, const std::vector<Event> &events, bool rendered)
+std::optional<Failure> replay(std::uint64_t valueSeed, const std::vector<Event> &events,
+                              bool rendered)
 {
     Harness harness(valueSeed);
     Failure failure;
@@ -802,12 +926,15 @@ Failure shrink(std::uint64_t valueSeed, Failure failure)
     QElapsedTimer budget;
     budget.start();
     constexpr qint64 budgetMilliseconds = 60 * 1000;
-    for (std::size_t chunk = failure.path.size() / 2; chunk >= 1 && budget.elapsed() < budgetMilliseconds;) {
+    for (std::size_t chunk = failure.path.size() / 2;
+         chunk >= 1 && budget.elapsed() < budgetMilliseconds;) {
         bool dropped = false;
-        for (std::size_t from = 0; from < failure.path.size() && budget.elapsed() < budgetMilliseconds;) {
+        for (std::size_t from = 0;
+             from < failure.path.size() && budget.elapsed() < budgetMilliseconds;) {
             std::vector<Event> candidate = failure.path;
             candidate.erase(candidate.begin() + std::ptrdiff_t(from),
-                            candidate.begin() + std::ptrdiff_t(std::min(candidate.size(), from + chunk)));
+                            candidate.begin()
+                                + std::ptrdiff_t(std::min(candidate.size(), from + chunk)));
             if (std::optional<Failure> smaller = replay(valueSeed, candidate, rendered)) {
                 failure = *std::move(smaller);
                 dropped = true;
@@ -854,10 +981,11 @@ void ModelTest::startUpMatchesTheModel()
 void ModelTest::randomSequencesMatchTheModel()
 {
     const std::uint64_t seed = seedFromEnvironment(
-        "LESSON_MODEL_SEED", std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+        "LESSON_MODEL_SEED",
+        std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
     const std::uint64_t sequences = seedFromEnvironment("LESSON_MODEL_SEQUENCES", 2000);
-    qInfo("seed %llu (LESSON_MODEL_SEED=%llu repeats this run), %llu sequences", (unsigned long long)seed,
-          (unsigned long long)seed, (unsigned long long)sequences);
+    qInfo("seed %llu (LESSON_MODEL_SEED=%llu repeats this run), %llu sequences",
+          (unsigned long long)seed, (unsigned long long)seed, (unsigned long long)sequences);
 
     QElapsedTimer clock;
     clock.start();
@@ -872,7 +1000,8 @@ void ModelTest::randomSequencesMatchTheModel()
         // About a third of the sequences close the window somewhere.
         const int closeAt = std::uniform_int_distribution<int>(0, 3 * length)(rng);
         // A few sequences also compare rendered pixels, at one random event.
-        const int renderAt = sequence % 10 == 0 ? std::uniform_int_distribution<int>(0, length - 1)(rng) : -1;
+        const int renderAt =
+            sequence % 10 == 0 ? std::uniform_int_distribution<int>(0, length - 1)(rng) : -1;
 
         std::vector<Event> events;
         std::optional<Failure> failure;
@@ -885,7 +1014,8 @@ void ModelTest::randomSequencesMatchTheModel()
                 const View before = harness.model().seen();
                 const bool wasAuto = harness.model().isAuto();
                 const int stateBefore = harness.model().nextStep();
-                Event event = at == closeAt && before.open ? Event{Kind::Close} : drawEvent(harness, temperament, rng);
+                Event event = at == closeAt && before.open ? Event{Kind::Close}
+                                                           : drawEvent(harness, temperament, rng);
                 events.push_back(event);
                 const QString refused = harness.apply(event);
                 QStringList found = harness.differences();
@@ -907,7 +1037,9 @@ void ModelTest::randomSequencesMatchTheModel()
                 if (!after.open)
                     ++waitsAfterClose;
                 if (event.kind == Kind::Close)
-                    (wasAuto ? coverage.closedInAuto : before.enabled[Next] ? coverage.closedByHand : coverage.closedIdle)++;
+                    (wasAuto                ? coverage.closedInAuto
+                     : before.enabled[Next] ? coverage.closedByHand
+                                            : coverage.closedIdle)++;
                 if (stateBefore == 200 && event.kind == Kind::Tick)
                     ++coverage.endedByTick;
                 if (stateBefore == 200 && event.kind == Kind::Click && event.which == Next)
@@ -927,21 +1059,26 @@ void ModelTest::randomSequencesMatchTheModel()
         if (failure) {
             const std::size_t original = failure->path.size();
             const Failure shortest = shrink(valueSeed, *failure);
-            QFAIL(qPrintable(QStringLiteral("seed %1, sequence %2 goes wrong after %3 events; the shortest failing "
-                                            "sequence found (%4 events): %5\nwhat differs: %6")
-                                 .arg(seed)
-                                 .arg(sequence)
-                                 .arg(original)
-                                 .arg(shortest.path.size())
-                                 .arg(describe(shortest.path), shortest.differences.join(QStringLiteral("; ")))));
+            QFAIL(qPrintable(
+                QStringLiteral(
+                    "seed %1, sequence %2 goes wrong after %3 events; the shortest failing "
+                    "sequence found (%4 events): %5\nwhat differs: %6")
+                    .arg(seed)
+                    .arg(sequence)
+                    .arg(original)
+                    .arg(shortest.path.size())
+                    .arg(describe(shortest.path),
+                         shortest.differences.join(QStringLiteral("; ")))));
         }
     }
 
-    qInfo("%llu events in %llu sequences, %.1f s; lessons ended by a tick %d, by Next %d; closed in automatic "
+    qInfo("%llu events in %llu sequences, %.1f s; lessons ended by a tick %d, by Next %d; closed "
+          "in automatic "
           "mode %d, stepping by hand %d, idle %d; %d rendered comparisons",
-          (unsigned long long)eventsPerformed, (unsigned long long)sequences, double(clock.elapsed()) / 1000.0,
-          coverage.endedByTick, coverage.endedByNext, coverage.closedInAuto, coverage.closedByHand,
-          coverage.closedIdle, coverage.renderedChecks);
+          (unsigned long long)eventsPerformed, (unsigned long long)sequences,
+          double(clock.elapsed()) / 1000.0, coverage.endedByTick, coverage.endedByNext,
+          coverage.closedInAuto, coverage.closedByHand, coverage.closedIdle,
+          coverage.renderedChecks);
 
     // The sequences must have reached every corner, or agreement says little.
     if (sequences >= 2000) {

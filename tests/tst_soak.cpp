@@ -89,9 +89,12 @@ void SoakTest::thousandLessons()
         // Let the window paint and tidy up, as the event loop would between steps.
         QCoreApplication::processEvents();
 
-        QVERIFY2(steps == stepsAfterTheFirst,
-                 qPrintable(QStringLiteral("lesson %1 took %2 steps after the first").arg(lesson).arg(steps)));
-        QVERIFY2(!window.Timer1->Enabled(), qPrintable(QStringLiteral("the timer is on after lesson %1").arg(lesson)));
+        QVERIFY2(
+            steps == stepsAfterTheFirst,
+            qPrintable(
+                QStringLiteral("lesson %1 took %2 steps after the first").arg(lesson).arg(steps)));
+        QVERIFY2(!window.Timer1->Enabled(),
+                 qPrintable(QStringLiteral("the timer is on after lesson %1").arg(lesson)));
         QVERIFY(window.bbStart->isEnabled() && window.bbAuto->isEnabled());
         const QStringList screen = screenLines(window.mOut);
         QCOMPARE(screen.size(), 10);
@@ -103,7 +106,8 @@ void SoakTest::thousandLessons()
         if (lesson == 1)
             objectsAfterFirst = objects;
         QVERIFY2(objects == objectsAfterFirst,
-                 qPrintable(QStringLiteral("the window holds %1 objects after lesson %2, %3 after the first")
+                 qPrintable(QStringLiteral(
+                                "the window holds %1 objects after lesson %2, %3 after the first")
                                 .arg(objects)
                                 .arg(lesson)
                                 .arg(objectsAfterFirst)));
@@ -112,13 +116,14 @@ void SoakTest::thousandLessons()
     }
 
     const long long residentAfterLast = residentBytes();
-    qInfo("resident memory after lesson 10: %lld KiB, after lesson %d: %lld KiB", residentAfterTenth / 1024, lessons,
-          residentAfterLast / 1024);
+    qInfo("resident memory after lesson 10: %lld KiB, after lesson %d: %lld KiB",
+          residentAfterTenth / 1024, lessons, residentAfterLast / 1024);
 #ifdef LESSON_UNDER_ASAN
     qInfo("built with AddressSanitizer: resident memory not compared");
 #else
     QVERIFY2(residentAfterLast - residentAfterTenth <= 1024 * 1024,
-             qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg((residentAfterLast - residentAfterTenth) / 1024)));
+             qPrintable(QStringLiteral("resident memory grew by %1 KiB")
+                            .arg((residentAfterLast - residentAfterTenth) / 1024)));
 #endif
 }
 

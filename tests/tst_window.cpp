@@ -187,7 +187,8 @@ void WindowTest::lessonTextHasNothingElse()
 
 void WindowTest::frame()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Обработка двумерных массивов. Обмен столбцов массива."));
+    QCOMPARE(form->windowTitle(),
+             QStringLiteral("Обработка двумерных массивов. Обмен столбцов массива."));
     QCOMPARE(form->size(), QSize(987, 672));
     QCOMPARE(form->minimumSize(), QSize(987, 672));
     QCOMPARE(form->maximumSize(), QSize(987, 672));
@@ -222,7 +223,8 @@ void WindowTest::taskLineAndCopyTab()
     form->PageControl1->setCurrentIndex(1);
     form->Memo1->setFocus();
     QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(form->Memo1->textCursor().selectedText(), lessonProgram.join(QChar::ParagraphSeparator));
+    QCOMPARE(form->Memo1->textCursor().selectedText(),
+             lessonProgram.join(QChar::ParagraphSeparator));
     QVERIFY(form->Memo1->isReadOnly());
 }
 
@@ -283,22 +285,37 @@ void WindowTest::captionsFontsAndColours_data()
     QTest::addColumn<QPoint>("place"); // (-1, -1) where a layout places it
 
     const QPoint laidOut(-1, -1);
-    QTest::newRow("Label3") << "Label3" << "Память:" << 19 << false << false << laidOut;
-    QTest::newRow("Label8") << "Label8" << "Экран:" << 19 << false << false << laidOut;
-    QTest::newRow("Label4") << "Label4" << "Задание: обменять первый и пятый столбец этого массива." << 11 << false
-                            << true << laidOut;
-    QTest::newRow("Label2") << "Label2" << "Массив А:" << 24 << true << false << QPoint(97, 43);
-    QTest::newRow("Label5") << "Label5" << "1" << 19 << true << false << QPoint(10, 93);
-    QTest::newRow("Label20") << "Label20" << "2" << 19 << true << false << QPoint(10, 149);
-    QTest::newRow("Label21") << "Label21" << "3" << 19 << true << false << QPoint(10, 205);
-    QTest::newRow("Label18") << "Label18" << "1" << 19 << true << false << QPoint(46, 243);
-    QTest::newRow("Label10") << "Label10" << "2" << 19 << true << false << QPoint(103, 243);
-    QTest::newRow("Label11") << "Label11" << "3" << 19 << true << false << QPoint(161, 243);
-    QTest::newRow("Label12") << "Label12" << "4" << 19 << true << false << QPoint(218, 243);
-    QTest::newRow("Label13") << "Label13" << "5" << 19 << true << false << QPoint(276, 243);
-    QTest::newRow("Label1") << "Label1" << "I:" << 24 << true << false << QPoint(329, 98);
-    QTest::newRow("Label19") << "Label19" << "J:" << 24 << true << false << QPoint(422, 98);
-    QTest::newRow("Label6") << "Label6" << "T:" << 24 << true << false << QPoint(329, 206);
+    QTest::newRow("Label3") << "Label3"
+                            << "Память:" << 19 << false << false << laidOut;
+    QTest::newRow("Label8") << "Label8"
+                            << "Экран:" << 19 << false << false << laidOut;
+    QTest::newRow("Label4") << "Label4"
+                            << "Задание: обменять первый и пятый столбец этого массива." << 11
+                            << false << true << laidOut;
+    QTest::newRow("Label2") << "Label2"
+                            << "Массив А:" << 24 << true << false << QPoint(97, 43);
+    QTest::newRow("Label5") << "Label5"
+                            << "1" << 19 << true << false << QPoint(10, 93);
+    QTest::newRow("Label20") << "Label20"
+                             << "2" << 19 << true << false << QPoint(10, 149);
+    QTest::newRow("Label21") << "Label21"
+                             << "3" << 19 << true << false << QPoint(10, 205);
+    QTest::newRow("Label18") << "Label18"
+                             << "1" << 19 << true << false << QPoint(46, 243);
+    QTest::newRow("Label10") << "Label10"
+                             << "2" << 19 << true << false << QPoint(103, 243);
+    QTest::newRow("Label11") << "Label11"
+                             << "3" << 19 << true << false << QPoint(161, 243);
+    QTest::newRow("Label12") << "Label12"
+                             << "4" << 19 << true << false << QPoint(218, 243);
+    QTest::newRow("Label13") << "Label13"
+                             << "5" << 19 << true << false << QPoint(276, 243);
+    QTest::newRow("Label1") << "Label1"
+                            << "I:" << 24 << true << false << QPoint(329, 98);
+    QTest::newRow("Label19") << "Label19"
+                             << "J:" << 24 << true << false << QPoint(422, 98);
+    QTest::newRow("Label6") << "Label6"
+                            << "T:" << 24 << true << false << QPoint(329, 206);
 }
 
 void WindowTest::captionsFontsAndColours()
@@ -319,7 +336,8 @@ void WindowTest::captionsFontsAndColours()
     QCOMPARE(label->isEnabled(), enabled);
     if (place != QPoint(-1, -1))
         QCOMPARE(label->pos(), place);
-    QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(caption), "caption cut off");
+    QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(caption),
+             "caption cut off");
 }
 
 void WindowTest::cellsAndBoxes()
@@ -359,11 +377,16 @@ void WindowTest::buttons_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("bbStart") << "bbStart" << "Start" << QRect(0, 1, 81, 40);
-    QTest::newRow("bbNext") << "bbNext" << "Next" << QRect(81, 1, 75, 40);
-    QTest::newRow("bbStop") << "bbStop" << "Stop" << QRect(156, 1, 75, 40);
-    QTest::newRow("bbAuto") << "bbAuto" << "Auto" << QRect(249, 1, 81, 40);
-    QTest::newRow("bbPauseAuto") << "bbPauseAuto" << "Pause" << QRect(330, 1, 81, 40);
+    QTest::newRow("bbStart") << "bbStart"
+                             << "Start" << QRect(0, 1, 81, 40);
+    QTest::newRow("bbNext") << "bbNext"
+                            << "Next" << QRect(81, 1, 75, 40);
+    QTest::newRow("bbStop") << "bbStop"
+                            << "Stop" << QRect(156, 1, 75, 40);
+    QTest::newRow("bbAuto") << "bbAuto"
+                            << "Auto" << QRect(249, 1, 81, 40);
+    QTest::newRow("bbPauseAuto") << "bbPauseAuto"
+                                 << "Pause" << QRect(330, 1, 81, 40);
 }
 
 void WindowTest::buttons()
@@ -454,25 +477,28 @@ void WindowTest::listingOperations_data()
     QTest::newRow("highlight last") << QStringList{"H30"} << QList<int>{30} << startUp;
     QTest::newRow("highlight moves") << QStringList{"H9", "H14"} << QList<int>{14} << startUp;
     QTest::newRow("highlight 0 clears") << QStringList{"H9", "H0"} << QList<int>{} << startUp;
-    QTest::newRow("highlight 31 only clears") << QStringList{"H9", "H31"} << QList<int>{} << startUp;
-    QTest::newRow("highlight -1 only clears") << QStringList{"H9", "H-1"} << QList<int>{} << startUp;
-    QTest::newRow("highlight 256 only clears") << QStringList{"H9", "H256"} << QList<int>{} << startUp;
+    QTest::newRow("highlight 31 only clears")
+        << QStringList{"H9", "H31"} << QList<int>{} << startUp;
+    QTest::newRow("highlight -1 only clears")
+        << QStringList{"H9", "H-1"} << QList<int>{} << startUp;
+    QTest::newRow("highlight 256 only clears")
+        << QStringList{"H9", "H256"} << QList<int>{} << startUp;
     QTest::newRow("mark empty") << QStringList{"M-"} << QList<int>{} << allBlack;
-    QTest::newRow("mark fill loop") << QStringList{"M7+8+9"} << QList<int>{}
-                                    << "kkkkkkBBBkkkkkkkkkkkkkkkkkkkkk";
-    QTest::newRow("mark replaces mark") << QStringList{"M1+2", "M30"} << QList<int>{}
-                                        << "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkB";
-    QTest::newRow("mark ignores lines past the end") << QStringList{"M2+31+255+256+300"} << QList<int>{}
-                                                     << "kBkkkkkkkkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("mark fill loop")
+        << QStringList{"M7+8+9"} << QList<int>{} << "kkkkkkBBBkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("mark replaces mark")
+        << QStringList{"M1+2", "M30"} << QList<int>{} << "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkB";
+    QTest::newRow("mark ignores lines past the end")
+        << QStringList{"M2+31+255+256+300"} << QList<int>{} << "kBkkkkkkkkkkkkkkkkkkkkkkkkkkkk";
     QTest::newRow("tint empty changes nothing") << QStringList{"T-"} << QList<int>{} << startUp;
-    QTest::newRow("tint inside mark") << QStringList{"M7+8+9", "T8+9"} << QList<int>{}
-                                      << "kkkkkkBVVkkkkkkkkkkkkkkkkkkkkk";
-    QTest::newRow("tint keeps others") << QStringList{"T13+14"} << QList<int>{}
-                                       << "kkkBkkBBBkkkVVkkBBBBBBkkkkkkkk";
-    QTest::newRow("mark undoes tint") << QStringList{"T2", "M3"} << QList<int>{}
-                                      << "kkBkkkkkkkkkkkkkkkkkkkkkkkkkkk";
-    QTest::newRow("colours keep the highlight") << QStringList{"H5", "M5", "T5"} << QList<int>{5}
-                                                << "kkkkVkkkkkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("tint inside mark")
+        << QStringList{"M7+8+9", "T8+9"} << QList<int>{} << "kkkkkkBVVkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("tint keeps others")
+        << QStringList{"T13+14"} << QList<int>{} << "kkkBkkBBBkkkVVkkBBBBBBkkkkkkkk";
+    QTest::newRow("mark undoes tint")
+        << QStringList{"T2", "M3"} << QList<int>{} << "kkBkkkkkkkkkkkkkkkkkkkkkkkkkkk";
+    QTest::newRow("colours keep the highlight")
+        << QStringList{"H5", "M5", "T5"} << QList<int>{5} << "kkkkVkkkkkkkkkkkkkkkkkkkkkkkkk";
 }
 
 void WindowTest::listingOperations()
@@ -541,7 +567,8 @@ void WindowTest::renderedLetterColours()
     QVERIFY2(!hasPixel(blackLine, QColor(0, 0, 255)), "line 5 has blue letters");
 
     const QList<TLabel *> numbers = labelsOf(form->NPanel);
-    QVERIFY2(hasPixel(numbers[3]->grab().toImage(), QColor(233, 233, 233)), "number 4 is not light grey");
+    QVERIFY2(hasPixel(numbers[3]->grab().toImage(), QColor(233, 233, 233)),
+             "number 4 is not light grey");
 }
 
 void WindowTest::renderedBoxAndGreyedCaption()

@@ -62,7 +62,8 @@ QByteArray pngBytes(const QImage &image)
 
 enum class Glyph { Start, Next, Stop, Auto, Pause };
 
-struct GlyphInfo {
+struct GlyphInfo
+{
     Glyph glyph;
     const char *name;
 };
@@ -125,9 +126,7 @@ void paintSymbol(QPainter &painter, Glyph glyph)
         painter.drawPolyline(QPolygonF{{QPointF(9.5, 6.8), QPointF(14.7, 12), QPointF(9.5, 17.2)}});
         break;
     }
-    case Glyph::Stop:
-        painter.drawRect(QRectF(8, 8, 8, 8));
-        break;
+    case Glyph::Stop: painter.drawRect(QRectF(8, 8, 8, 8)); break;
     case Glyph::Auto: {
         painter.drawRect(QRectF(11, 6, 2, 7));  // minute hand, at twelve
         painter.drawRect(QRectF(11, 11, 5, 2)); // hour hand, at three
@@ -173,7 +172,8 @@ const QColor kGridFrame(0x3d, 0x47, 0x53);
 const QColor kGridLine(0x8a, 0x94, 0xa0);
 const QColor kArrow(0x1c, 0x5c, 0xc4);
 
-struct IconLayout {
+struct IconLayout
+{
     int line;   // grid line width
     int pitchX; // column pitch: one cell plus one line
     int pitchY; // row pitch
@@ -429,7 +429,8 @@ bool writeAll(const QString &outDir)
 // every pixel can be judged.
 bool writeSheet(const QString &outDir, const QString &sheetPath)
 {
-    struct Tile {
+    struct Tile
+    {
         QImage image;
         int zoom;
     };
