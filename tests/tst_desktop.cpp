@@ -3,6 +3,7 @@
 // key goes, and Qt's own texts in Russian.
 
 #include "Accessibility.h"
+#include "LessonProgram.h"
 #include "QtTranslation.h"
 #include "Unit1.h"
 
@@ -15,39 +16,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList lessonProgram = {
-    "program lab;",
-    "var ",
-    "  i, j, t: integer;",
-    "  A: array[1..3,1..5] of integer;",
-    "begin",
-    "  randomize;",
-    "  for i := 1 to 3 do",
-    "    for j := 1 to 5 do",
-    "      A[i, j] := random(10)+1;",
-    "  writeln('Исходный массив:');",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    for j := 1 to 5 do",
-    "      write(A[i, j]:3);",
-    "    writeln;",
-    "  end;    ",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    t := A[i,1];",
-    "    A[i,1] := A[i,5];",
-    "    A[i,5] := t;",
-    "  end;",
-    "  writeln('Новый массив:');",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    for j := 1 to 5 do",
-    "      write(A[i, j]:3);",
-    "    writeln;",
-    "  end;  ",
-    "end.",
-};
 
 // Every random(10) of the lesson gives 7.
 int alwaysSix(int)

@@ -14,6 +14,7 @@
 // failure reports the seed, the sequence and the shortest sequence of events
 // found that still goes wrong.
 
+#include "LessonProgram.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -45,38 +46,6 @@ constexpr TColor infoBk = 0x80000018; // the tooltip background, system colour 2
 
 const char *const unknownValue = "?!";
 
-const QStringList lessonText = {
-    "program lab;",
-    "var ",
-    "  i, j, t: integer;",
-    "  A: array[1..3,1..5] of integer;",
-    "begin",
-    "  randomize;",
-    "  for i := 1 to 3 do",
-    "    for j := 1 to 5 do",
-    "      A[i, j] := random(10)+1;",
-    "  writeln('Исходный массив:');",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    for j := 1 to 5 do",
-    "      write(A[i, j]:3);",
-    "    writeln;",
-    "  end;    ",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    t := A[i,1];",
-    "    A[i,1] := A[i,5];",
-    "    A[i,5] := t;",
-    "  end;",
-    "  writeln('Новый массив:');",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    for j := 1 to 5 do",
-    "      write(A[i, j]:3);",
-    "    writeln;",
-    "  end;  ",
-    "end.",
-};
 constexpr int lineCount = 30;
 
 // The eighteen boxes of the memory area: the fifteen cells row by row, then
@@ -973,7 +942,7 @@ void ModelTest::startUpMatchesTheModel()
     // The model's listing is the window's.
     QCOMPARE(int(harness.form().codeLines().size()), lineCount);
     for (int n = 0; n < lineCount; ++n)
-        QCOMPARE(harness.form().codeLines()[std::size_t(n)]->caption(), lessonText[n]);
+        QCOMPARE(harness.form().codeLines()[std::size_t(n)]->caption(), lessonProgram[n]);
     const QStringList rendered = harness.renderedDifferences();
     QVERIFY2(rendered.isEmpty(), qPrintable(rendered.join(QStringLiteral("; "))));
 }

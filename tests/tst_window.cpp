@@ -1,6 +1,7 @@
 // The window as it opens: its layout, the lesson text on both tabs, the
 // listing and its three operations, and what the pixels show.
 
+#include "LessonProgram.h"
 #include "TForm1Access.h"
 
 #include <QFontInfo>
@@ -14,39 +15,6 @@
 using namespace Graphics;
 
 namespace {
-
-const QStringList lessonProgram = {
-    "program lab;",
-    "var ",
-    "  i, j, t: integer;",
-    "  A: array[1..3,1..5] of integer;",
-    "begin",
-    "  randomize;",
-    "  for i := 1 to 3 do",
-    "    for j := 1 to 5 do",
-    "      A[i, j] := random(10)+1;",
-    "  writeln('Исходный массив:');",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    for j := 1 to 5 do",
-    "      write(A[i, j]:3);",
-    "    writeln;",
-    "  end;    ",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    t := A[i,1];",
-    "    A[i,1] := A[i,5];",
-    "    A[i,5] := t;",
-    "  end;",
-    "  writeln('Новый массив:');",
-    "  for i := 1 to 3 do",
-    "  begin",
-    "    for j := 1 to 5 do",
-    "      write(A[i, j]:3);",
-    "    writeln;",
-    "  end;  ",
-    "end.",
-};
 
 constexpr TColor black = 0x000000;
 constexpr TColor blue = 0xFF0000;   // $00BBGGRR: blue 255
