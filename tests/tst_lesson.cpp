@@ -2,6 +2,7 @@
 // chosen step shows, the buttons after each kind of click, automatic mode
 // with its one-second rhythm, and the colours as rendered.
 
+#include "ScreenLines.h"
 #include "TForm1Access.h"
 
 #include <QElapsedTimer>
@@ -89,17 +90,6 @@ QList<int> range(int first, int last)
     for (int line = first; line <= last; ++line)
         lines.append(line);
     return lines;
-}
-
-QStringList screenText(const TForm1 &form)
-{
-    QString text = form.mOut->toPlainText();
-    if (text.isEmpty())
-        return {};
-    // Every line the lesson writes ends with a break.
-    if (text.endsWith('\n'))
-        text.chop(1);
-    return text.split('\n');
 }
 
 QString enabledButtons(const TForm1 &form)
@@ -223,7 +213,7 @@ void LessonTest::wholeRunThroughNext()
         "Программа закончена...",
     };
     // clang-format on
-    QCOMPARE(screenText(f), expected);
+    QCOMPARE(screenLines(f.mOut), expected);
     for (int printed : {1, 2, 3, 5, 6, 7})
         QCOMPARE(expected[printed].size(), 15);
     QCOMPARE(expected[1], QStringLiteral("  1 10  4  4  9"));
@@ -394,7 +384,7 @@ void LessonTest::stepShows()
         QCOMPARE(unusual, cells);
     }
     if (screen != QStringList{"*"})
-        QCOMPARE(screenText(f), screen);
+        QCOMPARE(screenLines(f.mOut), screen);
 }
 
 void LessonTest::buttonStates_data()
@@ -443,14 +433,14 @@ void LessonTest::unknownStateDoesNothing()
 {
     TForm1 &f = makeForm();
     runSteps(f, 3);
-    const QStringList screen = screenText(f);
+    const QStringList screen = screenLines(f.mOut);
     const QString boxes = look(f.z_i) + look(f.z_j);
     for (int state : {1, 6, 199, 201, -5}) {
         TForm1Access::setNextStep(f, state);
         TForm1Access::DoStep(f);
         QCOMPARE(f.nextStep(), state);
         QCOMPARE(highlightedLine(f), 8);
-        QCOMPARE(screenText(f), screen);
+        QCOMPARE(screenLines(f.mOut), screen);
         QCOMPARE(look(f.z_i) + look(f.z_j), boxes);
         QCOMPARE(f.Timer1->Enabled(), false);
     }
@@ -561,10 +551,10 @@ void LessonTest::stopDuringAutoWithTickDue()
     // Hold the event loop past the tick, so the tick is due when Stop comes.
     QThread::msleep(1200);
     f.bbStop->click(); // unlike a mouse click, handles no pending events first
-    const QStringList screen = screenText(f);
+    const QStringList screen = screenLines(f.mOut);
     QTest::qWait(1500);
     QCOMPARE(highlightedLine(f), 0);
-    QCOMPARE(screenText(f), screen);
+    QCOMPARE(screenLines(f.mOut), screen);
     QCOMPARE(screen.last(), QStringLiteral("Программа закончена..."));
     QCOMPARE(f.Timer1->Enabled(), false);
     QCOMPARE(enabledButtons(f), QStringLiteral("E--E-"));
@@ -587,10 +577,10 @@ void LessonTest::startingAgainClearsAndFillsAnew()
     twoRuns.append(second);
     TForm1 &f = makeForm(sequence(twoRuns));
     runSteps(f, 134);
-    QCOMPARE(screenText(f).size(), 10);
+    QCOMPARE(screenLines(f.mOut).size(), 10);
 
     click(f.bbStart);
-    QCOMPARE(screenText(f), QStringList{});
+    QCOMPARE(screenLines(f.mOut), QStringList{});
     QCOMPARE(cellValues(f), QList<int>(15, -1));
     QCOMPARE(f.A[1][1], 5); // what the last run left, not shown
     for (int step = 1; step < 4; ++step)

@@ -15,6 +15,7 @@
 // found that still goes wrong.
 
 #include "LessonProgram.h"
+#include "ScreenLines.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -565,18 +566,6 @@ QString describe(const std::vector<Event> &events)
 QString colourName(TColor colour)
 {
     return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();
-}
-
-// The memo's text, line by line as the user reads it: every line ends with
-// a line break, so an empty memo has no lines at all.
-QStringList screenLines(const QPlainTextEdit *memo)
-{
-    QString text = memo->toPlainText();
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
 }
 
 class Harness

@@ -8,6 +8,7 @@
 // bookkeeping (quarantined blocks, shadow memory), so that one comparison is
 // left out there; the object and timer checks still run.
 
+#include "ScreenLines.h"
 #include "Unit1.h"
 
 #include <QTest>
@@ -34,16 +35,6 @@ long long residentBytes()
     long long residentPages = 0;
     statm >> totalPages >> residentPages;
     return residentPages * sysconf(_SC_PAGESIZE);
-}
-
-QStringList screenLines(const QPlainTextEdit *memo)
-{
-    QString text = memo->toPlainText();
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
 }
 
 } // namespace
