@@ -30,7 +30,7 @@ set(CPACK_PACKAGE_NAME arrayswap)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "A classroom demonstration, in Russian, of a short Pascal program that fills\na 3x5 array with random numbers, swaps its first and fifth columns and prints\nit, run one visible step at a time.")
-set(ARRAYSWAP_PACKAGE_CONTACT "Seed 5ab726a0 maintainers <maintainers@users.noreply.c-seed-5ab726a0.example>"
+set(ARRAYSWAP_PACKAGE_CONTACT "arrayswap maintainers <arrayswap@example.org>"
     CACHE STRING "Maintainer named in the package")
 set(CPACK_PACKAGE_CONTACT "${ARRAYSWAP_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
