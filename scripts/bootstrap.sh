@@ -21,7 +21,7 @@ packages=(
     fonts-liberation2 fonts-wine fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-    packages+=(clang-tidy desktop-file-utils dpkg-dev file xauth xvfb)
+    packages+=(clang-tidy desktop-file-utils)
 fi
 
 missing=()
