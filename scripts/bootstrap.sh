@@ -48,7 +48,7 @@ jobs=$(nproc)
 case "$mode" in
 run)
     cmake --preset default >/dev/null
-    cmake --build --preset default -j "$jobs"
+    cmake --build --preset default -j "$jobs" --target arrayswap
     exec build/release/arrayswap
     ;;
 test)
