@@ -27,11 +27,6 @@ QColor toQColor(TColor color)
     return {int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu)};
 }
 
-TColor fromQColor(const QColor &color)
-{
-    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
-}
-
 LineMetrics classicLineMetrics(const QFont &font)
 {
     const QFontMetrics qtMetrics(font);
@@ -419,16 +414,6 @@ void TStrings::Add(const QString &text)
 void TStrings::Clear()
 {
     memo->clear();
-}
-
-QStringList TStrings::toStringList() const
-{
-    QStringList lines;
-    const int count = Count();
-    lines.reserve(count);
-    for (int index = 0; index < count; ++index)
-        lines.append(Get(index));
-    return lines;
 }
 
 void TStrings::showEnd()

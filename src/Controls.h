@@ -44,8 +44,6 @@ inline constexpr TColor clRead = 0x80C2FF;       // light orange: read by this s
 // Turns a TColor into what Qt paints with; system colours follow the
 // application palette, so they change with the desktop's theme.
 QColor toQColor(TColor color);
-// The reverse for ordinary colours, used where a rendered pixel is compared.
-TColor fromQColor(const QColor &color);
 
 // The height of a line of text and the distance from its top to the
 // baseline, as the classic platform measures them: from the font's Windows
@@ -193,7 +191,6 @@ public:
     void Put(int index, const QString &text);
     void Add(const QString &text);
     void Clear();
-    QStringList toStringList() const;
 
 private:
     void showEnd();

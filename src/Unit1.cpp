@@ -83,6 +83,7 @@ void TForm1::FormCreate()
     for (int k = 0; k < n; ++k) {
         auto *code = new TLabel(CodePanel);
         code->setFont(codeFont);
+        code->setTransparent(false);
         code->setColor(clWhite);
         code->setFontColor(clBlack);
         code->setCaption(lessonText.Get(k));
@@ -93,6 +94,7 @@ void TForm1::FormCreate()
         number->setFont(code->font());
         number->setFontColor(clLineNumber);
         number->setAlignment(TAlignment::RightJustify);
+        number->setTransparent(false);
         number->setColor(clWhite);
         number->setCaption(QString::number(k + 1));
         alignTop(number, NPanel);
