@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "LessonLines.h"
+
 // One visible step of the lesson program. Each state highlights the line
 // about to run, does what that line does to the variables and the display,
 // and names the state that follows. A `for` line has two states: one on
@@ -7,13 +9,7 @@
 // the bound, so the loop variable ends one above the bound, as it does in
 // the lesson program.
 
-namespace {
-// The listing lines of each loop, shown in blue while it runs.
-const TLineSet fillLoop = {7, 8, 9};
-const TLineSet printLoop1 = TLineSet::range(11, 16);
-const TLineSet swapLoop = TLineSet::range(17, 22);
-const TLineSet printLoop2 = TLineSet::range(24, 29);
-} // namespace
+using namespace LessonLines;
 
 void TForm1::AssignI(int value)
 {
@@ -29,7 +25,7 @@ void TForm1::AssignJ(int value)
 
 int TForm1::randomValue()
 {
-    return random(10) + 1;
+    return m_random(10) + 1;
 }
 
 void TForm1::appendToLastScreenLine(int value)
@@ -58,7 +54,7 @@ void TForm1::DoStep()
         break;
     case 7: // for j := 1 to 5 do
         HighlightLine(8);
-        TintLines({8, 9});
+        TintLines(fillInnerLoop);
         PaintNormal(z_i);
         AssignJ(1);
         NextStep = 10;
@@ -103,7 +99,7 @@ void TForm1::DoStep()
         break;
     case 35: // for j := 1 to 5 do
         HighlightLine(13);
-        TintLines({13, 14});
+        TintLines(printInnerLoop1);
         PaintNormal(z_i);
         AssignJ(1);
         NextStep = 40;
@@ -200,7 +196,7 @@ void TForm1::DoStep()
         break;
     case 120: // for j := 1 to 5 do
         HighlightLine(26);
-        TintLines({26, 27});
+        TintLines(printInnerLoop2);
         PaintNormal(z_i);
         AssignJ(1);
         NextStep = 130;

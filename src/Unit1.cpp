@@ -1,5 +1,9 @@
 #include "Unit1.h"
 
+#include "LessonLines.h"
+#include "platform/FindComponent.h"
+#include "platform/Fonts.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,13 +34,12 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      random(randomSource ? std::move(randomSource) : RandomSource(clockSeededRandom))
+      m_random(randomSource ? std::move(randomSource) : RandomSource(clockSeededRandom))
 {
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(defaultControlFont());
     setupUi(this);
-    setFixedSize(987, 672);
+    // The layout gives the size; the user cannot change it.
+    setFixedSize(size());
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -56,8 +59,8 @@ void TForm1::showEvent(QShowEvent *event)
 {
     // Centred on the desktop when first shown, frame included: only then
     // does the window know how thick its frame is.
-    if (!centred && !event->spontaneous()) {
-        centred = true;
+    if (!m_centred && !event->spontaneous()) {
+        m_centred = true;
         if (const QScreen *desktop = QGuiApplication::primaryScreen()) {
             const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
             const QRect outline =
@@ -77,7 +80,7 @@ void TForm1::FormCreate()
     const int n = lessonText.Count();
     ACodeString.resize(std::size_t(n));
     // The face new controls get, not the window's: 18 points bold.
-    QFont codeFont(QStringLiteral("Tahoma"));
+    QFont codeFont = defaultControlFont();
     codeFont.setPixelSize(24);
     codeFont.setBold(true);
     for (int k = 0; k < n; ++k) {
@@ -107,42 +110,23 @@ void TForm1::FormCreate()
     if (n > 0)
         Panel8->setFixedHeight(n * ACodeString.back()->sizeHint().height() + 20);
 
-    MarkLines({4, 7, 8, 9, 17, 18, 19, 20, 21, 22});
+    MarkLines(LessonLines::arrayDeclaration | LessonLines::fillLoop | LessonLines::swapLoop);
     NextStep = 0;
-    bbStart->setEnabled(true);
-    bbNext->setEnabled(false);
-    bbStop->setEnabled(false);
-    bbPauseAuto->setEnabled(false);
+    setButtons(idleButtons);
 }
 
-void TForm1::HighlightLine(int N)
+void TForm1::setButtons(const ButtonStates &states)
 {
-    for (TLabel *line : ACodeString)
-        line->setColor(clWhite);
-    if (N >= 1 && N <= int(ACodeString.size()))
-        ACodeString[std::size_t(N - 1)]->setColor(clYellow);
-}
-
-void TForm1::MarkLines(const TLineSet &Lines)
-{
-    for (int m = 1; m <= int(ACodeString.size()); ++m)
-        ACodeString[std::size_t(m - 1)]->setFontColor(Lines.contains(m) ? clMarked : clBlack);
-}
-
-void TForm1::TintLines(const TLineSet &Lines)
-{
-    for (int m = 1; m <= int(ACodeString.size()); ++m)
-        if (Lines.contains(m))
-            ACodeString[std::size_t(m - 1)]->setFontColor(clTinted);
+    bbStart->setEnabled(states.start);
+    bbNext->setEnabled(states.next);
+    bbStop->setEnabled(states.stop);
+    bbAuto->setEnabled(states.automatic);
+    bbPauseAuto->setEnabled(states.pause);
 }
 
 void TForm1::bbStartClick()
 {
-    bbStart->setEnabled(false);
-    bbNext->setEnabled(true);
-    bbStop->setEnabled(true);
-    bbAuto->setEnabled(false);
-    bbPauseAuto->setEnabled(true);
+    setButtons(steppingButtons);
     HighlightLine(0);
     Auto = false;
     NextStep = 0;
@@ -156,11 +140,7 @@ void TForm1::bbNextClick()
 
 void TForm1::bbAutoClick()
 {
-    bbStart->setEnabled(false);
-    bbNext->setEnabled(false);
-    bbStop->setEnabled(true);
-    bbAuto->setEnabled(false);
-    bbPauseAuto->setEnabled(true);
+    setButtons(automaticButtons);
     Auto = true;
     NextStep = 0;
     DoStep();
@@ -193,11 +173,7 @@ void TForm1::bbStopClick()
     Auto = false;
     NextStep = 0;
     HighlightLine(0);
-    bbStart->setEnabled(true);
-    bbNext->setEnabled(false);
-    bbStop->setEnabled(false);
-    bbAuto->setEnabled(true);
-    bbPauseAuto->setEnabled(false);
+    setButtons(idleButtons);
     for (TPanel *box : {z_i, z_j, z_k}) {
         ShowValue(box, QStringLiteral("?!"), false);
         PaintNormal(box);

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "Controls.h"
+#include "platform/TLabel.h"
+#include "platform/TLineSet.h"
+#include "platform/TMemo.h"
+#include "platform/TPanel.h"
+#include "platform/TTimer.h"
 #include "ui_Unit1.h"
 
 #include <QWidget>
@@ -40,12 +44,6 @@ public:
     // The cell that shows A[r][c].
     std::array<std::array<TPanel *, 6>, 4> ZA{};
 
-    // The code label of every listing line; element n − 1 belongs to line n.
-    const std::vector<TLabel *> &codeLines() const { return ACodeString; }
-    // The state the next step performs.
-    int nextStep() const { return NextStep; }
-    bool isAuto() const { return Auto; }
-
 public slots:
     void bbStartClick();
     void bbNextClick();
@@ -59,27 +57,59 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Tests reach the listing, display and step operations through this.
+    // Tests reach the private state and the listing, display and step
+    // operations through this.
     friend struct TForm1Access;
 
-    void FormCreate();
+    // Which of bbStart, bbNext, bbStop, bbAuto and bbPauseAuto are enabled.
+    struct ButtonStates
+    {
+        bool start, next, stop, automatic, pause;
+    };
+    // After start-up and after Stop; after Start; after Auto. Pause only
+    // switches bbNext.
+    static constexpr ButtonStates idleButtons{true, false, false, true, false};
+    static constexpr ButtonStates steppingButtons{false, true, true, false, true};
+    static constexpr ButtonStates automaticButtons{false, false, true, false, true};
 
-    // The listing.
+    void FormCreate();
+    void setButtons(const ButtonStates &states);
+
+    // The display operations: every change the lesson makes to what the
+    // listing, the memory area and the screen show goes through these.
+    //
+    // The listing; lines are numbered from 1, and line sets may hold numbers
+    // that are not lines, which change nothing.
+    // Makes line N the one about to run (yellow); any N that is not a
+    // listing line, 0 among them, only clears the highlight.
     void HighlightLine(int N);
+    // Blue letters for the lines in the set, black for every other line.
     void MarkLines(const TLineSet &Lines);
+    // Violet letters for the lines in the set; the others stay as they are.
     void TintLines(const TLineSet &Lines);
 
-    // The memory area and the screen.
-    void ShowValue(TPanel *Panel, const QString &Text, bool Highlight);
-    void PaintPanel(TPanel *Panel, int Mode);
-    void PaintRead(TPanel *Panel);
-    void PaintNormal(TPanel *Panel);
-    void PaintWritten(TPanel *Panel);
+    // The memory area. A box is a value box or an array cell.
+    // Shows Text in the box; with Highlight, paints it written as well,
+    // otherwise its colour stays.
+    void ShowValue(TControl *Panel, const QString &Text, bool Highlight);
+    // Mode −1 paints the box read, 0 normal, 1 written; any other mode
+    // changes nothing.
+    void PaintPanel(TControl *Panel, int Mode);
+    void PaintRead(TControl *Panel);
+    void PaintNormal(TControl *Panel);
+    void PaintWritten(TControl *Panel);
+    // Every cell normal.
     void ResetCells();
+    // Paints the one cell at Row, Col (1 … 3, 1 … 5); any other coordinates
+    // paint nothing.
     void PaintCell(int Row, int Col, TColor Color);
     void PaintCellRead(int Row, int Col);
     void PaintCellWritten(int Row, int Col);
+    // Stores Value in A[Row][Col] and shows it in its cell, painted written
+    // with Highlight. Row and Col must lie in 1 … 3 and 1 … 5.
     void SetCell(int Value, int Row, int Col, bool Highlight);
+
+    // The screen area, line by line.
     TStrings screenLines() const { return TStrings(mOut); }
 
     // The step engine.
@@ -92,6 +122,6 @@ private:
     bool Auto = false;
     int NextStep = 0;
     std::vector<TLabel *> ACodeString;
-    RandomSource random;
-    bool centred = false;
+    RandomSource m_random;
+    bool m_centred = false;
 };

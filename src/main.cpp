@@ -1,7 +1,8 @@
-#include "Accessibility.h"
 #include "FirstFrameReport.h"
-#include "QtTranslation.h"
 #include "Unit1.h"
+#include "platform/Accessibility.h"
+#include "platform/Fonts.h"
+#include "platform/QtTranslation.h"
 
 #include <QApplication>
 
@@ -15,9 +16,7 @@ int main(int argc, char *argv[])
     // New controls take Tahoma, as on the platform the lesson was made for;
     // that also spares loading the desktop's face for controls that are
     // measured before they join the window.
-    QFont controlFont(QStringLiteral("Tahoma"));
-    controlFont.setPixelSize(11);
-    QApplication::setFont(controlFont);
+    QApplication::setFont(defaultControlFont());
     TForm1 Form1;
     FirstFrameReport::installWhenAsked(&Form1);
     Form1.show();

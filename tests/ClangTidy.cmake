@@ -1,6 +1,6 @@
 # Runs clang-tidy with the checked-in .clang-tidy over the program's sources
-# (src/*.cpp, and through them src/*.h); any warning fails, since the
-# configuration makes every warning an error.
+# (src/*.cpp and src/platform/*.cpp, and through them their headers); any
+# warning fails, since the configuration makes every warning an error.
 #
 #   cmake -DBUILD_DIR=<build tree with compile_commands.json> -P ClangTidy.cmake
 
@@ -15,11 +15,11 @@ if(NOT EXISTS ${database})
     message(FATAL_ERROR "${database} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS ON")
 endif()
 
-# The files directly in a directory named src: the build tree's generated
-# sources and the tests are not the program's to answer for.
-set(sources "/src/[^/]+\\.cpp$")
+# The files in src and src/platform: the build tree's generated sources and
+# the tests are not the program's to answer for.
+set(sources "/src/(platform/)?[^/]+\\.cpp$")
 file(READ ${database} commands)
-if(NOT commands MATCHES "/src/[^/\"]+\\.cpp\"")
+if(NOT commands MATCHES "/src/(platform/)?[^/\"]+\\.cpp\"")
     message(FATAL_ERROR "${database} names none of the program's sources")
 endif()
 

@@ -2,7 +2,7 @@
 // cleanly: the event loop ends, and no tick is handled once the window is
 // closed or destroyed, not even one that was already due.
 
-#include "Unit1.h"
+#include "TForm1Access.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -31,10 +31,10 @@ struct Snapshot
     QList<TColor> lineBackgrounds;
 
     explicit Snapshot(const TForm1 &window)
-        : nextStep(window.nextStep()), i(window.z_i->caption()), j(window.z_j->caption()),
-          t(window.z_k->caption()), screen(window.mOut->toPlainText())
+        : nextStep(TForm1Access::nextStep(window)), i(window.z_i->caption()),
+          j(window.z_j->caption()), t(window.z_k->caption()), screen(window.mOut->toPlainText())
     {
-        for (const TLabel *line : window.codeLines())
+        for (const TLabel *line : TForm1Access::codeLines(window))
             lineBackgrounds << line->color();
     }
     bool operator==(const Snapshot &) const = default;
@@ -64,7 +64,7 @@ void ClosingTest::closingEndsTheEventLoop()
 {
     TForm1 window(firstValue);
     runByItselfPastOneTick(window);
-    QVERIFY(window.Timer1->Enabled());
+    QVERIFY(window.Timer1->isEnabled());
     const Snapshot before(window);
 
     // Closed from inside the running event loop, as the user's click on the
@@ -80,7 +80,7 @@ void ClosingTest::closingEndsTheEventLoop()
     QVERIFY2(QApplication::exec() == 0, "the event loop went on after the window was closed");
     QCOMPARE(lastWindowClosed.count(), 1);
     QVERIFY(!window.isVisible());
-    QVERIFY(!window.Timer1->Enabled());
+    QVERIFY(!window.Timer1->isEnabled());
     QVERIFY(Snapshot(window) == before);
 }
 
@@ -109,7 +109,7 @@ void ClosingTest::noTickAfterTheWindowIsGone()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCOMPARE(ticks.count(), 0);
     QVERIFY(Snapshot(*kept) == before);
-    QVERIFY(!kept->Timer1->Enabled());
+    QVERIFY(!kept->Timer1->isEnabled());
 }
 
 QTEST_MAIN(ClosingTest)

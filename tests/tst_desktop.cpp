@@ -2,10 +2,10 @@
 // tools read (box names and values, the listing, the buttons), where the Tab
 // key goes, and Qt's own texts in Russian.
 
-#include "Accessibility.h"
 #include "LessonProgram.h"
-#include "QtTranslation.h"
-#include "Unit1.h"
+#include "ViewHelpers.h"
+#include "platform/Accessibility.h"
+#include "platform/QtTranslation.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -16,12 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Every random(10) of the lesson gives 7.
-int alwaysSix(int)
-{
-    return 6;
-}
 
 // The accessible objects under `root`, depth first, in the order a screen
 // reader walks them.
@@ -99,7 +93,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, component);
 
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QAccessibleInterface *box = accessibleNamed(&window, name);
         QVERIFY2(box, qPrintable(QStringLiteral("no accessible object named %1").arg(name)));
@@ -127,7 +121,7 @@ private slots:
 
     void valuesFollowTheSteps()
     {
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QAccessibleInterface *i = accessibleNamed(&window, "i");
         QAccessibleInterface *j = accessibleNamed(&window, "j");
@@ -154,7 +148,7 @@ private slots:
 
     void listingReadsInProgramOrder()
     {
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         const QStringList texts = namesWithRole(&window, QAccessible::StaticText);
         const qsizetype first = texts.indexOf(lessonProgram.first());
@@ -182,7 +176,7 @@ private slots:
     {
         QFETCH(QString, caption);
 
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QVERIFY2(namesWithRole(&window, QAccessible::StaticText).contains(caption),
                  qPrintable(caption));
@@ -190,7 +184,7 @@ private slots:
 
     void buttonsCarryTheirCaptions()
     {
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QCOMPARE(namesWithRole(&window, QAccessible::PushButton),
                  QStringList({"Start", "Next", "Stop", "Auto", "Pause"}));
@@ -214,7 +208,7 @@ private slots:
         QFETCH(bool, allEnabled);
         QFETCH(QStringList, visited);
 
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -262,7 +256,7 @@ private slots:
             QSKIP(qPrintable(file + " is not installed"));
         QVERIFY2(translated, "the translation is installed but was not loaded");
 
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         auto *memo = window.findChild<QPlainTextEdit *>(area);
         QVERIFY(memo);
         const std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());

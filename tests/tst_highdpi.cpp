@@ -3,7 +3,7 @@
 // that resolution, not a 987 × 672 picture blown up: glyphs from their own
 // 48 × 48 pictures, captions with edges one device pixel wide.
 
-#include "Unit1.h"
+#include "ViewHelpers.h"
 
 #include <QTest>
 #include <QWindow>
@@ -14,11 +14,6 @@
 namespace {
 
 constexpr qreal ratio = 2;
-
-int alwaysSix(int)
-{
-    return 6;
-}
 
 // A picture enlarged by pixel doubling has every 2 × 2 block that starts at
 // even coordinates in one colour; one drawn at full resolution has many that
@@ -80,7 +75,7 @@ private slots:
 
     void windowIsTwiceAsLarge()
     {
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowHandle()->devicePixelRatio(), ratio);
@@ -116,7 +111,7 @@ private slots:
         QVERIFY2(mixedBlocks(large, large.rect()) > 0,
                  "the large picture is the small one doubled");
 
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         const QIcon icon = window.findChild<QPushButton *>(button)->icon();
         const QImage chosen = icon.pixmap(QSize(24, 24), ratio).toImage();
         QCOMPARE(chosen.size(), QSize(48, 48));
@@ -149,7 +144,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, picture);
 
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (started)
@@ -169,7 +164,7 @@ private slots:
 
     void cellCaptionHasSharpEdges()
     {
-        TForm1 window(alwaysSix);
+        TForm1 window(alwaysSeven);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);

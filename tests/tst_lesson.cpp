@@ -65,8 +65,8 @@ QString row(const QList<int> &values)
 int highlightedLine(const TForm1 &form)
 {
     int line = 0;
-    for (std::size_t n = 0; n < form.codeLines().size(); ++n) {
-        const TColor background = form.codeLines()[n]->color();
+    for (std::size_t n = 0; n < TForm1Access::codeLines(form).size(); ++n) {
+        const TColor background = TForm1Access::codeLines(form)[n]->color();
         if (background == yellow)
             line = line == 0 ? int(n) + 1 : -1;
         else if (background != white)
@@ -78,8 +78,8 @@ int highlightedLine(const TForm1 &form)
 QList<int> linesIn(const TForm1 &form, TColor colour)
 {
     QList<int> lines;
-    for (std::size_t n = 0; n < form.codeLines().size(); ++n)
-        if (form.codeLines()[n]->fontColor() == colour)
+    for (std::size_t n = 0; n < TForm1Access::codeLines(form).size(); ++n)
+        if (TForm1Access::codeLines(form)[n]->fontColor() == colour)
             lines.append(int(n) + 1);
     return lines;
 }
@@ -180,7 +180,7 @@ void LessonTest::wholeRunThroughNext()
 
     // Two steps to begin, then three rows of: for j, five times (assign, next j), next i.
     runSteps(f, 2 + 3 * 12);
-    QCOMPARE(f.nextStep(), 28);
+    QCOMPARE(TForm1Access::nextStep(f), 28);
     const QList<int> filled = cellValues(f);
     for (int value : filled)
         QVERIFY2(value >= 1 && value <= 10, "a cell shows no value from 1 to 10");
@@ -193,7 +193,7 @@ void LessonTest::wholeRunThroughNext()
     while (f.bbNext->isEnabled()) {
         click(f.bbNext);
         ++steps;
-        if (f.nextStep() == 100)
+        if (TForm1Access::nextStep(f) == 100)
             QCOMPARE(cellValues(f), swapped);
         QVERIFY2(steps <= 134, "the run goes on past its last step");
     }
@@ -225,7 +225,7 @@ void LessonTest::wholeRunThroughNext()
     for (const TPanel *box : {f.z_i, f.z_j, f.z_k})
         QCOMPARE(look(box), QStringLiteral("?!/normal"));
     QCOMPARE(cellValues(f), QList<int>(15, -1));
-    QCOMPARE(f.Timer1->Enabled(), false);
+    QCOMPARE(f.Timer1->isEnabled(), false);
 }
 
 void LessonTest::stepShows_data()
@@ -425,7 +425,7 @@ void LessonTest::buttonStates()
         click(button);
     }
     QCOMPARE(enabledButtons(f), states);
-    QCOMPARE(f.Timer1->Enabled(), timerOn);
+    QCOMPARE(f.Timer1->isEnabled(), timerOn);
     QCOMPARE(f.bbPauseAuto->text(), QStringLiteral("Pause"));
 }
 
@@ -438,22 +438,22 @@ void LessonTest::unknownStateDoesNothing()
     for (int state : {1, 6, 199, 201, -5}) {
         TForm1Access::setNextStep(f, state);
         TForm1Access::DoStep(f);
-        QCOMPARE(f.nextStep(), state);
+        QCOMPARE(TForm1Access::nextStep(f), state);
         QCOMPARE(highlightedLine(f), 8);
         QCOMPARE(screenLines(f.mOut), screen);
         QCOMPARE(look(f.z_i) + look(f.z_j), boxes);
-        QCOMPARE(f.Timer1->Enabled(), false);
+        QCOMPARE(f.Timer1->isEnabled(), false);
     }
     // Not even in automatic mode does an unknown state arm the timer.
     click(f.bbPauseAuto);
     click(f.bbPauseAuto);
-    QCOMPARE(f.Timer1->Enabled(), false);
+    QCOMPARE(f.Timer1->isEnabled(), false);
     click(f.bbPauseAuto);
-    QCOMPARE(f.Timer1->Enabled(), true);
+    QCOMPARE(f.Timer1->isEnabled(), true);
     f.Timer1->setEnabled(false);
     TForm1Access::setNextStep(f, 3);
     TForm1Access::DoStep(f);
-    QCOMPARE(f.Timer1->Enabled(), false);
+    QCOMPARE(f.Timer1->isEnabled(), false);
 }
 
 void LessonTest::displayOperations()
@@ -499,13 +499,13 @@ void LessonTest::autoStepsOncePerSecond()
     clock.start();
     click(f.bbAuto);
     QCOMPARE(highlightedLine(f), 6); // the first step at once
-    QVERIFY(f.Timer1->Enabled());
+    QVERIFY(f.Timer1->isEnabled());
     QVERIFY(f.Timer1->remainingTime() > 900);
 
     QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 5000);
     const qint64 first = clock.elapsed();
     QVERIFY2(first >= 990, qPrintable(QStringLiteral("second step after %1 ms").arg(first)));
-    QVERIFY(f.Timer1->Enabled()); // re-armed for the next step
+    QVERIFY(f.Timer1->isEnabled()); // re-armed for the next step
 
     QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 5000);
     QVERIFY2(clock.elapsed() - first >= 990, "third step came early");
@@ -528,7 +528,7 @@ void LessonTest::pauseStopsAndResumes()
     TForm1 &f = makeForm();
     click(f.bbAuto);
     click(f.bbPauseAuto);
-    QCOMPARE(f.Timer1->Enabled(), false);
+    QCOMPARE(f.Timer1->isEnabled(), false);
     QCOMPARE(f.bbNext->isEnabled(), true);
     QTest::qWait(1300);
     QCOMPARE(highlightedLine(f), 6); // no step while paused
@@ -556,7 +556,7 @@ void LessonTest::stopDuringAutoWithTickDue()
     QCOMPARE(highlightedLine(f), 0);
     QCOMPARE(screenLines(f.mOut), screen);
     QCOMPARE(screen.last(), QStringLiteral("Программа закончена..."));
-    QCOMPARE(f.Timer1->Enabled(), false);
+    QCOMPARE(f.Timer1->isEnabled(), false);
     QCOMPARE(enabledButtons(f), QStringLiteral("E--E-"));
 }
 
@@ -622,11 +622,11 @@ void LessonTest::renderedCellAndLineColours()
     const QImage writtenCell = f.za11->grab().toImage();
     QCOMPARE(writtenCell.pixel(3, 3), qRgb(255, 255, 0));
     QCOMPARE(writtenCell.pixel(56, 53), qRgb(255, 255, 0));
-    QVERIFY2(hasPixel(f.codeLines()[7]->grab().toImage(), qRgb(128, 5, 250)),
+    QVERIFY2(hasPixel(TForm1Access::codeLines(f)[7]->grab().toImage(), qRgb(128, 5, 250)),
              "line 8 shows no violet letters");
-    QVERIFY2(hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(0, 0, 255)),
+    QVERIFY2(hasPixel(TForm1Access::codeLines(f)[6]->grab().toImage(), qRgb(0, 0, 255)),
              "line 7 shows no blue letters");
-    QVERIFY2(!hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(128, 5, 250)),
+    QVERIFY2(!hasPixel(TForm1Access::codeLines(f)[6]->grab().toImage(), qRgb(128, 5, 250)),
              "line 7 shows violet letters");
 
     for (int step = 4; step < 42; ++step)

@@ -15,8 +15,7 @@
 // found that still goes wrong.
 
 #include "LessonProgram.h"
-#include "ScreenLines.h"
-#include "Unit1.h"
+#include "ViewHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +25,8 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,16 +35,6 @@
 #include <vector>
 
 namespace {
-
-// Colours as the window's controls report them: $00BBGGRR, or a system
-// colour (high bit set) with the system's colour index in the low byte.
-constexpr TColor white = 0xFFFFFF;
-constexpr TColor yellow = 0x00FFFF;
-constexpr TColor black = 0x000000;
-constexpr TColor blue = 0xFF0000;
-constexpr TColor violet = 0xFA0580;
-constexpr TColor lightOrange = 0x80C2FF;
-constexpr TColor infoBk = 0x80000018; // the tooltip background, system colour 24
 
 const char *const unknownValue = "?!";
 
@@ -665,7 +656,7 @@ public:
                              .arg(box->objectName(), colourName(box->color()),
                                   colourName(expected.colours[std::size_t(b)]));
         }
-        const std::vector<TLabel *> &lines = window->codeLines();
+        const std::vector<TLabel *> &lines = TForm1Access::codeLines(*window);
         if (int(lines.size()) != lineCount) {
             found << QStringLiteral("the listing has %1 lines").arg(lines.size());
         } else {
@@ -693,7 +684,7 @@ public:
                              .arg(QLatin1String(buttonNames[b]),
                                   QLatin1String(expected.enabled[std::size_t(b)] ? "disabled"
                                                                                  : "enabled"));
-        if (window->Timer1->Enabled() != expected.timerOn)
+        if (window->Timer1->isEnabled() != expected.timerOn)
             found << QStringLiteral("the timer is %1").arg(expected.timerOn ? "off" : "on");
         if (window->PageControl1->currentIndex() != expected.tab)
             found << QStringLiteral("tab %1 is shown, expected tab %2")
@@ -713,25 +704,20 @@ public:
             return missing;
         const View &expected = lesson.seen();
         QStringList found;
-        const auto pixelColour = [](TColor colour) {
-            if (colour == infoBk)
-                return QApplication::palette().color(QPalette::Active, QPalette::ToolTipBase).rgb();
-            return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-        };
         for (int b = 0; b < boxCount; ++b) {
             const QImage image = boxes[std::size_t(b)]->grab().toImage();
             // Just inside the sunken edge and the bevel: the box's own colour.
             const QRgb seen = image.pixel(4, 4);
-            if (seen != pixelColour(expected.colours[std::size_t(b)]))
+            if (seen != shownAs(expected.colours[std::size_t(b)]))
                 found << QStringLiteral("%1 is painted #%2, expected %3")
                              .arg(boxes[std::size_t(b)]->objectName())
                              .arg(seen & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                              .arg(colourName(expected.colours[std::size_t(b)]));
         }
-        const std::vector<TLabel *> &lines = window->codeLines();
+        const std::vector<TLabel *> &lines = TForm1Access::codeLines(*window);
         for (int n = 0; n < lineCount && n < int(lines.size()); ++n) {
             const QImage image = lines[std::size_t(n)]->grab().toImage();
-            const QRgb background = pixelColour(expected.lineBackgrounds[std::size_t(n)]);
+            const QRgb background = shownAs(expected.lineBackgrounds[std::size_t(n)]);
             if (image.pixel(image.width() - 2, 1) != background)
                 found << QStringLiteral("line %1 is painted on #%2")
                              .arg(n + 1)
@@ -739,7 +725,7 @@ public:
                                   QLatin1Char('0'));
             // The letters: some pixels of exactly their colour, none of the
             // other two letter colours.
-            const QRgb letters = pixelColour(expected.letters[std::size_t(n)]);
+            const QRgb letters = shownAs(expected.letters[std::size_t(n)]);
             bool lettersSeen = false;
             bool othersSeen = false;
             for (int y = 0; y < image.height(); ++y) {
@@ -749,7 +735,7 @@ public:
                     lettersSeen = lettersSeen || pixel == letters;
                     for (TColor other : {black, blue, violet})
                         if (other != expected.letters[std::size_t(n)]
-                            && pixel == pixelColour(other))
+                            && pixel == shownAs(other))
                             othersSeen = true;
                 }
             }
@@ -845,35 +831,84 @@ struct Coverage
     int renderedChecks = 0;
 };
 
-// Performs `events` on a new window and the model, skipping those the model
-// does not allow at that point; stops at the first disagreement. Rendered
-// pixels are compared after the last event only, when asked to: rendering
-// after every event would make shrinking crawl.
-std::optional<Failure> replay(std::uint64_t valueSeed, const std::vector<Event> &events,
-                              bool rendered)
+// Where a replay's events come from: the next one for the harness as it
+// stands, or none to end the replay.
+using EventSource = std::function<std::optional<Event>(const Harness &harness)>;
+
+// What a replay reports as it goes, for the coverage of a run: each event
+// that was performed and agreed, with the model's view, mode and state just
+// before it; each comparison of rendered pixels; and the harness once the
+// last event is done.
+struct ReplayWatcher
+{
+    std::function<void(const Harness &, const Event &, const View &before, bool wasAuto,
+                       int stateBefore)>
+        performed;
+    std::function<void()> rendered;
+    std::function<void(const Harness &)> finished;
+};
+
+// Compare rendered pixels after no event, or after the last one performed.
+constexpr int renderNever = -1;
+constexpr int renderAfterLast = std::numeric_limits<int>::max();
+
+// Performs the events `next` hands out on a new window and the model,
+// skipping those the model does not allow at that point, so that a shortened
+// sequence stays one a user could perform; stops at the first disagreement.
+// Rendered pixels are compared only after the event numbered `renderAt`
+// (from 0, among those performed) or after the last: rendering after every
+// event would make shrinking crawl.
+std::optional<Failure> replay(std::uint64_t valueSeed, const EventSource &next, int renderAt,
+                              const ReplayWatcher &watcher = {})
 {
     Harness harness(valueSeed);
     Failure failure;
     failure.differences = harness.differences();
-    for (const Event &event : events) {
-        if (!failure.differences.isEmpty())
+    const auto renderedDifferences = [&] {
+        if (!failure.differences.isEmpty() || !harness.model().seen().open
+            || harness.model().seen().tab != 0)
+            return;
+        failure.differences = harness.renderedDifferences();
+        failure.rendered = true;
+        if (watcher.rendered)
+            watcher.rendered();
+    };
+    while (failure.differences.isEmpty()) {
+        const std::optional<Event> event = next(harness);
+        if (!event)
             break;
-        if (!harness.allowed(event))
+        if (!harness.allowed(*event))
             continue;
-        failure.path.push_back(event);
-        const QString refused = harness.apply(event);
+        const View before = harness.model().seen();
+        const bool wasAuto = harness.model().isAuto();
+        const int stateBefore = harness.model().nextStep();
+        failure.path.push_back(*event);
+        const QString refused = harness.apply(*event);
         failure.differences = harness.differences();
         if (!refused.isEmpty())
             failure.differences.prepend(refused);
+        if (int(failure.path.size()) - 1 == renderAt)
+            renderedDifferences();
+        if (failure.differences.isEmpty() && watcher.performed)
+            watcher.performed(harness, *event, before, wasAuto, stateBefore);
     }
-    if (failure.differences.isEmpty() && rendered && harness.model().seen().open
-        && harness.model().seen().tab == 0) {
-        failure.differences = harness.renderedDifferences();
-        failure.rendered = true;
-    }
+    if (renderAt == renderAfterLast)
+        renderedDifferences();
+    if (watcher.finished)
+        watcher.finished(harness);
     if (failure.differences.isEmpty())
         return std::nullopt;
     return failure;
+}
+
+// Hands out `events` one after the other.
+EventSource eventsOf(const std::vector<Event> &events)
+{
+    return [&events, index = std::size_t(0)](const Harness &) mutable -> std::optional<Event> {
+        if (index == events.size())
+            return std::nullopt;
+        return events[index++];
+    };
 }
 
 // Delta debugging: drops ever smaller runs of events while the sequence
@@ -893,7 +928,8 @@ Failure shrink(std::uint64_t valueSeed, Failure failure)
             candidate.erase(candidate.begin() + std::ptrdiff_t(from),
                             candidate.begin()
                                 + std::ptrdiff_t(std::min(candidate.size(), from + chunk)));
-            if (std::optional<Failure> smaller = replay(valueSeed, candidate, rendered)) {
+            if (std::optional<Failure> smaller = replay(valueSeed, eventsOf(candidate),
+                                                        rendered ? renderAfterLast : renderNever)) {
                 failure = *std::move(smaller);
                 dropped = true;
             } else {
@@ -929,9 +965,10 @@ void ModelTest::startUpMatchesTheModel()
     const QStringList found = harness.differences();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     // The model's listing is the window's.
-    QCOMPARE(int(harness.form().codeLines().size()), lineCount);
+    QCOMPARE(int(TForm1Access::codeLines(harness.form()).size()), lineCount);
     for (int n = 0; n < lineCount; ++n)
-        QCOMPARE(harness.form().codeLines()[std::size_t(n)]->caption(), lessonProgram[n]);
+        QCOMPARE(TForm1Access::codeLines(harness.form())[std::size_t(n)]->caption(),
+                 lessonProgram[n]);
     const QStringList rendered = harness.renderedDifferences();
     QVERIFY2(rendered.isEmpty(), qPrintable(rendered.join(QStringLiteral("; "))));
 }
@@ -961,56 +998,40 @@ void ModelTest::randomSequencesMatchTheModel()
         const int renderAt =
             sequence % 10 == 0 ? std::uniform_int_distribution<int>(0, length - 1)(rng) : -1;
 
-        std::vector<Event> events;
-        std::optional<Failure> failure;
-        {
-            Harness harness(valueSeed);
-            if (QStringList found = harness.differences(); !found.isEmpty())
-                failure = Failure{{}, false, found};
-            int waitsAfterClose = 0;
-            for (int at = 0; at < length && waitsAfterClose < 3 && !failure; ++at) {
-                const View before = harness.model().seen();
-                const bool wasAuto = harness.model().isAuto();
-                const int stateBefore = harness.model().nextStep();
-                Event event = at == closeAt && before.open ? Event{Kind::Close}
-                                                           : drawEvent(harness, temperament, rng);
-                events.push_back(event);
-                const QString refused = harness.apply(event);
-                QStringList found = harness.differences();
-                if (!refused.isEmpty())
-                    found.prepend(refused);
-                bool rendered = false;
-                if (found.isEmpty() && at == renderAt && harness.model().seen().open
-                    && harness.model().seen().tab == 0) {
-                    found = harness.renderedDifferences();
-                    rendered = true;
-                    ++coverage.renderedChecks;
-                }
-                if (!found.isEmpty()) {
-                    failure = Failure{events, rendered, found};
-                    break;
-                }
-
-                const View &after = harness.model().seen();
-                if (!after.open)
-                    ++waitsAfterClose;
-                if (event.kind == Kind::Close)
-                    (wasAuto                ? coverage.closedInAuto
-                     : before.enabled[Next] ? coverage.closedByHand
-                                            : coverage.closedIdle)++;
-                if (stateBefore == 200 && event.kind == Kind::Tick)
-                    ++coverage.endedByTick;
-                if (stateBefore == 200 && event.kind == Kind::Click && event.which == Next)
-                    ++coverage.endedByNext;
-                if (event.kind == Kind::Click && event.which == Pause && !wasAuto)
-                    ++coverage.pausedIntoAuto;
-                if (event.kind == Kind::Tab && wasAuto)
-                    ++coverage.tabSwitchesInAuto;
-            }
+        int drawn = 0;
+        int waitsAfterClose = 0;
+        const EventSource next = [&](const Harness &harness) -> std::optional<Event> {
+            if (drawn > 0 && !harness.model().seen().open)
+                ++waitsAfterClose;
+            if (drawn == length || waitsAfterClose == 3)
+                return std::nullopt;
+            const bool closeNow = drawn == closeAt && harness.model().seen().open;
+            ++drawn;
+            return closeNow ? Event{Kind::Close} : drawEvent(harness, temperament, rng);
+        };
+        ReplayWatcher watcher;
+        watcher.performed = [&](const Harness &, const Event &event, const View &before,
+                                bool wasAuto, int stateBefore) {
+            if (event.kind == Kind::Close)
+                (wasAuto                ? coverage.closedInAuto
+                 : before.enabled[Next] ? coverage.closedByHand
+                                        : coverage.closedIdle)++;
+            if (stateBefore == 200 && event.kind == Kind::Tick)
+                ++coverage.endedByTick;
+            if (stateBefore == 200 && event.kind == Kind::Click && event.which == Next)
+                ++coverage.endedByNext;
+            if (event.kind == Kind::Click && event.which == Pause && !wasAuto)
+                ++coverage.pausedIntoAuto;
+            if (event.kind == Kind::Tab && wasAuto)
+                ++coverage.tabSwitchesInAuto;
+        };
+        watcher.rendered = [&] { ++coverage.renderedChecks; };
+        watcher.finished = [&](const Harness &harness) {
             const std::set<int> &visited = harness.model().statesVisited();
             coverage.states.insert(visited.begin(), visited.end());
-        }
-        eventsPerformed += events.size();
+        };
+        const std::optional<Failure> failure = replay(valueSeed, next, renderAt, watcher);
+        eventsPerformed += std::uint64_t(drawn);
         // Deletions the closed windows asked for happen here, once per sequence.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -8,8 +8,7 @@
 // bookkeeping (quarantined blocks, shadow memory), so that one comparison is
 // left out there; the object and timer checks still run.
 
-#include "ScreenLines.h"
-#include "Unit1.h"
+#include "ViewHelpers.h"
 
 #include <QTest>
 
@@ -66,7 +65,7 @@ void SoakTest::thousandLessons()
         int steps = 0;
         if (automatic) {
             window.bbAuto->click();
-            while (window.Timer1->Enabled() && steps <= stepsAfterTheFirst) {
+            while (window.Timer1->isEnabled() && steps <= stepsAfterTheFirst) {
                 emit window.Timer1->OnTimer();
                 ++steps;
             }
@@ -84,7 +83,7 @@ void SoakTest::thousandLessons()
             steps == stepsAfterTheFirst,
             qPrintable(
                 QStringLiteral("lesson %1 took %2 steps after the first").arg(lesson).arg(steps)));
-        QVERIFY2(!window.Timer1->Enabled(),
+        QVERIFY2(!window.Timer1->isEnabled(),
                  qPrintable(QStringLiteral("the timer is on after lesson %1").arg(lesson)));
         QVERIFY(window.bbStart->isEnabled() && window.bbAuto->isEnabled());
         const QStringList screen = screenLines(window.mOut);

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
-#include "Controls.h"
+#include "TLabel.h"
+#include "TPanel.h"
 
 #include <QAccessibleWidget>
 

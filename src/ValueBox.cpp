@@ -1,0 +1,16 @@
+#include "ValueBox.h"
+
+#include "platform/Fonts.h"
+
+ValueBox::ValueBox(QWidget *parent) : TPanel(parent)
+{
+    setBorderWidth(1);
+    setBorderSingle(true);
+    setColor(Graphics::clNormal);
+    QFont boxFont = defaultControlFont();
+    boxFont.setPixelSize(40);
+    boxFont.setBold(true);
+    setFont(boxFont);
+    setFontColor(Graphics::clMaroon);
+    setCaption(QStringLiteral("?!"));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Looks up one of the window's components by name, as the form designer
+// names them.
+template <class Control>
+Control *FindComponent(const QObject *owner, const QString &name)
+{
+    return owner->findChild<Control *>(name);
+}

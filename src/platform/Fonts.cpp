@@ -1,0 +1,42 @@
+#include "Fonts.h"
+
+#include <QFontMetrics>
+#include <QRawFont>
+#include <QWidget>
+
+QFont defaultControlFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void setFontPixels(QWidget *control, int pixels)
+{
+    QFont font = control->font();
+    font.setPixelSize(pixels);
+    control->setFont(font);
+}
+
+LineMetrics classicLineMetrics(const QFont &font)
+{
+    const QFontMetrics qtMetrics(font);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    constexpr int winAscentAt = 74;
+    constexpr int unitsPerEmAt = 18;
+    if (os2.size() < winAscentAt + 4 || head.size() < unitsPerEmAt + 2)
+        return {qtMetrics.ascent(), qtMetrics.height()};
+
+    const auto bigEndian16 = [](const QByteArray &table, int at) {
+        return int(quint8(table[at])) << 8 | int(quint8(table[at + 1]));
+    };
+    const int unitsPerEm = bigEndian16(head, unitsPerEmAt);
+    if (unitsPerEm == 0)
+        return {qtMetrics.ascent(), qtMetrics.height()};
+    const double pixelsPerUnit = raw.pixelSize() / unitsPerEm;
+    const int ascent = qRound(bigEndian16(os2, winAscentAt) * pixelsPerUnit);
+    const int descent = qRound(bigEndian16(os2, winAscentAt + 2) * pixelsPerUnit);
+    return {ascent, ascent + descent};
+}

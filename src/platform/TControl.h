@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Colors.h"
+
+#include <QString>
+#include <QWidget>
+
+// What panels and labels share, as in the classic library: a caption, a
+// background colour and a letter colour, each repainted by the control
+// itself when it changes. Setting a value it already has does nothing.
+//
+// It does not draw: each kind of control paints and measures its own way,
+// and says through the three hooks what a change has to repaint.
+class TControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    TColor color() const { return m_color; }
+    void setColor(TColor color);
+    TColor fontColor() const { return m_fontColor; }
+    void setFontColor(TColor color);
+
+    // Look, set once from the window's layout.
+    void setFontPixelSize(int pixels);
+
+protected:
+    explicit TControl(QWidget *parent);
+
+    // Called after the value has changed.
+    virtual void captionChanged(const QString &previous) = 0;
+    virtual void colorChanged() = 0;
+    virtual void fontColorChanged() = 0;
+
+private:
+    QString m_caption;
+    TColor m_color = Graphics::clBtnFace;
+    TColor m_fontColor = Graphics::clWindowText;
+};

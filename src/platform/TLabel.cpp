@@ -1,0 +1,157 @@
+#include "TLabel.h"
+
+#include <QAccessible>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+int qtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignment::RightJustify: return Qt::AlignRight;
+    case TAlignment::Center: return Qt::AlignHCenter;
+    case TAlignment::LeftJustify: break;
+    }
+    return Qt::AlignLeft;
+}
+
+bool holds(const QLayout *layout, const QWidget *widget)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (item->widget() == widget || (item->layout() && holds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TLabel::TLabel(QWidget *parent) : TControl(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TLabel::captionChanged(const QString &)
+{
+    fitToText();
+    update();
+    // Assistive tools read a label's caption as its name unless it has one.
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TLabel::colorChanged()
+{
+    if (!m_transparent)
+        update();
+}
+
+void TLabel::fontColorChanged()
+{
+    if (isEnabled())
+        update();
+}
+
+void TLabel::setTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
+    update();
+}
+
+void TLabel::setAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QSize TLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {QFontMetrics(font()).horizontalAdvance(caption()) + margins.left() + margins.right(),
+            lineMetrics().height + margins.top() + margins.bottom()};
+}
+
+QSize TLabel::minimumSizeHint() const
+{
+    // A long line is cut at the edge of its column, never allowed to widen it.
+    return {0, sizeHint().height()};
+}
+
+const LineMetrics &TLabel::lineMetrics() const
+{
+    if (!m_lineMetrics)
+        m_lineMetrics = classicLineMetrics(font());
+    return *m_lineMetrics;
+}
+
+void TLabel::fitToText()
+{
+    updateGeometry();
+    // Until the window is about to show, captions and fonts may still change:
+    // measuring each of them would load fonts that never show.
+    if (testAttribute(Qt::WA_WState_Polished))
+        resize(sizeHint());
+}
+
+bool TLabel::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A label placed by hand fits its text once its font is final; one in a
+    // layout gets its size from there.
+    if (event->type() == QEvent::Polish) {
+        const QLayout *layout = parentWidget() ? parentWidget()->layout() : nullptr;
+        if (!layout || !holds(layout, this))
+            resize(sizeHint());
+    }
+    return handled;
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_lineMetrics.reset();
+        fitToText();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_transparent)
+        painter.fillRect(rect(), toQColor(color()));
+
+    const int flags = qtAlignment(m_alignment) | Qt::AlignTop | Qt::TextSingleLine;
+    // The line box as the classic platform lays it out: the baseline sits at
+    // its ascent from the top, whatever ascent Qt reports for the font.
+    QRect textRect = contentsRect();
+    textRect.setTop(textRect.top() + lineMetrics().ascent - QFontMetrics(font()).ascent());
+    if (isEnabled()) {
+        painter.setPen(toQColor(fontColor()));
+    } else {
+        // Greyed the classic way: an etched copy in the highlight colour one
+        // pixel down and right, under the text in the shadow colour.
+        painter.setPen(systemColor(QPalette::Light));
+        painter.drawText(textRect.translated(1, 1), flags, caption());
+        painter.setPen(systemColor(QPalette::Dark));
+    }
+    painter.drawText(textRect, flags, caption());
+}
+
+void alignTop(QWidget *control, QWidget *parent)
+{
+    auto *column = qobject_cast<QBoxLayout *>(parent->layout());
+    if (!column) {
+        column = new QVBoxLayout(parent);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addStretch();
+    }
+    column->insertWidget(column->count() - 1, control);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Fonts.h"
+#include "TControl.h"
+
+#include <optional>
+
+// How a classic label draws its text across its width.
+enum class TAlignment { LeftJustify, RightJustify, Center };
+
+// A label: one line of text at the top of its area, sized to fit it unless a
+// layout sizes it, drawn greyed (embossed) while disabled, over its own colour
+// unless transparent.
+class TLabel : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    // Look, set once from the window's layout or by whoever creates the label.
+    void setTransparent(bool transparent);
+    void setAlignment(TAlignment alignment);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void captionChanged(const QString &previous) override;
+    void colorChanged() override;
+    void fontColorChanged() override;
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitToText();
+    const LineMetrics &lineMetrics() const;
+
+    // Measured when first needed, from the font the label has by then.
+    mutable std::optional<LineMetrics> m_lineMetrics;
+    TAlignment m_alignment = TAlignment::LeftJustify;
+    bool m_transparent = false;
+};
+
+// Stacks a control under the ones already aligned to the top of `parent`,
+// full width, as tall as it asks to be. The parent's box layout ends in a
+// stretch that keeps the stack at the top.
+void alignTop(QWidget *control, QWidget *parent);

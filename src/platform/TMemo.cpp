@@ -1,0 +1,71 @@
+#include "TMemo.h"
+
+#include "Fonts.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setUndoRedoEnabled(false);
+}
+
+void TMemo::setColor(TColor color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, toQColor(color));
+    setPalette(colours);
+}
+
+void TMemo::setFontPixelSize(int pixels)
+{
+    setFontPixels(this, pixels);
+}
+
+void TMemo::setWordWrap(bool wrap)
+{
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int TStrings::Count() const
+{
+    const QTextDocument *document = m_memo->document();
+    // The break after the last line leaves an empty block behind it.
+    return document->blockCount() - (document->lastBlock().text().isEmpty() ? 1 : 0);
+}
+
+QString TStrings::Get(int index) const
+{
+    return m_memo->document()->findBlockByNumber(index).text();
+}
+
+void TStrings::Put(int index, const QString &text)
+{
+    const QTextBlock block = m_memo->document()->findBlockByNumber(index);
+    if (!block.isValid() || index >= Count())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    showEnd();
+}
+
+void TStrings::Add(const QString &text)
+{
+    QTextCursor cursor(m_memo->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_memo->document()->lastBlock().text().isEmpty())
+        cursor.insertText(QStringLiteral("\n"));
+    cursor.insertText(text + QLatin1Char('\n'));
+    showEnd();
+}
+
+void TStrings::Clear()
+{
+    m_memo->clear();
+}
+
+void TStrings::showEnd()
+{
+    m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+}

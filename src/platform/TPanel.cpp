@@ -1,0 +1,93 @@
+#include "TPanel.h"
+
+#include <QAccessible>
+#include <QPainter>
+
+namespace {
+
+// Draws a one-pixel frame, top and left in one colour, bottom and right in
+// the other, and shrinks the rectangle to what lies inside it.
+void frame3D(QPainter &painter, QRect &rect, const QColor &topLeft, const QColor &bottomRight)
+{
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width() - 1, 1), topLeft);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height() - 1), topLeft);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
+    rect.adjust(1, 1, -1, -1);
+}
+
+} // namespace
+
+TPanel::TPanel(QWidget *parent) : TControl(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPanel::captionChanged(const QString &previous)
+{
+    update(captionRect());
+    // Assistive tools read a box's caption as its value (Windows) or its
+    // text (AT-SPI).
+    QAccessibleValueChangeEvent valueChanged(this, caption());
+    QAccessible::updateAccessibility(&valueChanged);
+    QAccessibleTextUpdateEvent textChanged(this, 0, previous, caption());
+    QAccessible::updateAccessibility(&textChanged);
+}
+
+void TPanel::colorChanged()
+{
+    update();
+}
+
+void TPanel::fontColorChanged()
+{
+    update(captionRect());
+}
+
+void TPanel::setBevelOuter(bool raised)
+{
+    m_bevelRaised = raised;
+    update();
+}
+
+void TPanel::setBorderSingle(bool single)
+{
+    m_borderSingle = single;
+    update();
+}
+
+void TPanel::setBorderWidth(int width)
+{
+    m_borderWidth = width;
+    update();
+}
+
+int TPanel::edgeWidth() const
+{
+    return (m_borderSingle ? 2 : 0) + (m_bevelRaised ? 1 : 0);
+}
+
+QRect TPanel::captionRect() const
+{
+    const int edge = edgeWidth() + m_borderWidth;
+    return rect().adjusted(edge, edge, -edge, -edge);
+}
+
+void TPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QRect inside = rect();
+    if (m_borderSingle) {
+        // The sunken client edge: two pixels deep.
+        frame3D(painter, inside, systemColor(QPalette::Dark), systemColor(QPalette::Light));
+        frame3D(painter, inside, systemColor(QPalette::Shadow), systemColor(QPalette::Midlight));
+    }
+    if (m_bevelRaised)
+        frame3D(painter, inside, systemColor(QPalette::Light), systemColor(QPalette::Dark));
+    painter.fillRect(inside, toQColor(color()));
+
+    if (caption().isEmpty())
+        return;
+    painter.setPen(toQColor(fontColor()));
+    painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption());
+}

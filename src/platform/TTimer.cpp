@@ -1,0 +1,17 @@
+#include "TTimer.h"
+
+TTimer::TTimer(QObject *parent) : QObject(parent)
+{
+    // The lesson's one-second rhythm must not wander by the coarse timer's 5 %.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &TTimer::OnTimer);
+}
+
+void TTimer::setEnabled(bool on)
+{
+    if (!on)
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
