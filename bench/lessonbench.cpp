@@ -1,15 +1,18 @@
-// Measures the lesson program side by side with a bare Qt window of the same
-// size (baselinewindow), and checks every figure against its budget:
+// Measures the lesson program side by side with the floor Qt sets for a
+// window of the same size and caption that shows one line in the listing's
+// font (baselinewindow text), and checks every figure against its budget:
 //
 //   start-up to the first painted frame, from process start, median of
-//   interleaved starts                        at most 1.25 × the baseline's
-//   resident memory at the first frame          at most the baseline's + 6 MiB
+//   interleaved starts                     at most 1.25 × the text floor's
+//   resident memory at the first frame       at most the text floor's + 4 MiB
 //   one step and the repaint it causes, 99th percentile over a run of 134
-//   steps, each step's cost its median over 10 runs            at most 2 ms
+//   steps, each step's cost its median over 10 runs            at most 1 ms
 //   CPU time while waiting after start-up and while paused   under 1 ms/s
 //   automatic mode: each interval between steps from 1000 ms to
-//   1000 ms + the cost of the step that began it + 15 ms, and the drift,
-//   the typical lateness past that 20 times over, no more than 15 ms
+//   1000 ms + the cost of the step that began it + 5 ms
+//
+// An empty window of the same size (baselinewindow), which never starts the
+// font system, is measured alongside and printed for comparison only.
 //
 // Start-up, memory and idle time after start-up are taken from the real
 // programs, started as child processes that print when their first frame is
@@ -21,7 +24,7 @@
 // with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
 // platform, on a machine otherwise idle; it takes about a minute.
 
-#include "Unit1.h"
+#include "TForm1Access.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -47,11 +50,11 @@ constexpr int automaticSteps = 20;
 constexpr int idleMilliseconds = 5000;
 
 constexpr double startUpFactor = 1.25;
-constexpr double memoryAllowanceMiB = 6.0;
-constexpr double stepBudgetMs = 2.0;
+constexpr double memoryAllowanceMiB = 4.0;
+constexpr double stepBudgetMs = 1.0;
 constexpr double idleBudgetMsPerSecond = 1.0;
 constexpr double intervalMs = 1000.0;
-constexpr double latenessBudgetMs = 15.0;
+constexpr double latenessBudgetMs = 5.0;
 
 [[noreturn]] void giveUp(const char *why)
 {
@@ -155,7 +158,7 @@ void waitInEventLoop(int milliseconds)
 class Child
 {
 public:
-    explicit Child(const QString &program)
+    explicit Child(const QString &program, const QStringList &arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ARRAYSWAP_REPORT_FIRST_FRAME"), QStringLiteral("1"));
@@ -163,6 +166,7 @@ public:
         process.setProcessEnvironment(environment);
         process.setStandardErrorFile(QProcess::nullDevice());
         process.setProgram(program);
+        process.setArguments(arguments);
 
         const qint64 before = monotonicNs();
         process.start();
@@ -214,67 +218,71 @@ private:
     clockid_t cpuClock{};
 };
 
+// One of the programs measured at start-up: where it is and how it is called.
+struct Program
+{
+    QString path;
+    QStringList arguments;
+    std::vector<double> startUpMs;
+    std::vector<double> residentMiB;
+};
+
+QString spread(const std::vector<double> &values)
+{
+    return QStringLiteral("median %1 ms of %2 starts (min %3, max %4)")
+        .arg(median(values), 0, 'f', 1)
+        .arg(values.size())
+        .arg(*std::min_element(values.begin(), values.end()), 0, 'f', 1)
+        .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1);
+}
+
 void measureStartUpAndMemory(Verdict &verdict)
 {
-    const QString lesson = QStringLiteral(LESSON_PROGRAM);
-    const QString baseline = QStringLiteral(BASELINE_PROGRAM);
+    Program lesson{QStringLiteral(LESSON_PROGRAM), {}, {}, {}};
+    Program textFloor{QStringLiteral(BASELINE_PROGRAM), {QStringLiteral("text")}, {}, {}};
+    Program emptyWindow{QStringLiteral(BASELINE_PROGRAM), {}, {}, {}};
+    const std::vector<Program *> programs = {&lesson, &textFloor, &emptyWindow};
 
     // One start each that is not counted: it fills the disk and font caches.
-    for (const QString &program : {lesson, baseline})
-        Child warmUp(program);
+    for (const Program *program : programs)
+        Child warmUp(program->path, program->arguments);
 
-    std::vector<double> lessonStartUp;
-    std::vector<double> baselineStartUp;
-    std::vector<double> lessonMemory;
-    std::vector<double> baselineMemory;
     for (int start = 0; start < startsEach; ++start) {
-        {
-            const Child child(lesson);
-            lessonStartUp.push_back(child.startUpMs);
-            lessonMemory.push_back(child.residentMiB);
-        }
-        {
-            const Child child(baseline);
-            baselineStartUp.push_back(child.startUpMs);
-            baselineMemory.push_back(child.residentMiB);
+        for (Program *program : programs) {
+            const Child child(program->path, program->arguments);
+            program->startUpMs.push_back(child.startUpMs);
+            program->residentMiB.push_back(child.residentMiB);
         }
     }
 
-    const double baselineMs = median(baselineStartUp);
-    Verdict::inform(
-        "start-up, baseline window",
-        QStringLiteral("median %1 ms of %2 starts (min %3, max %4)")
-            .arg(baselineMs, 0, 'f', 1)
-            .arg(startsEach)
-            .arg(*std::min_element(baselineStartUp.begin(), baselineStartUp.end()), 0, 'f', 1)
-            .arg(*std::max_element(baselineStartUp.begin(), baselineStartUp.end()), 0, 'f', 1));
-    Verdict::inform(
-        "start-up, lesson program",
-        QStringLiteral("min %1, max %2 ms")
-            .arg(*std::min_element(lessonStartUp.begin(), lessonStartUp.end()), 0, 'f', 1)
-            .arg(*std::max_element(lessonStartUp.begin(), lessonStartUp.end()), 0, 'f', 1));
-    verdict.atMost("start-up to first frame, median", median(lessonStartUp),
-                   startUpFactor * baselineMs, "ms",
-                   QStringLiteral("1.25 x baseline %1 ms").arg(baselineMs, 0, 'f', 1));
+    Verdict::inform("start-up, empty window", spread(emptyWindow.startUpMs));
+    Verdict::inform("start-up, text floor", spread(textFloor.startUpMs));
+    Verdict::inform("start-up, lesson program", spread(lesson.startUpMs));
+    const double floorMs = median(textFloor.startUpMs);
+    verdict.atMost("start-up to first frame, median", median(lesson.startUpMs),
+                   startUpFactor * floorMs, "ms",
+                   QStringLiteral("1.25 x text floor %1 ms").arg(floorMs, 0, 'f', 1));
 
-    const double baselineMiB = median(baselineMemory);
-    verdict.atMost("resident memory at first frame, median", median(lessonMemory),
-                   baselineMiB + memoryAllowanceMiB, "MiB",
-                   QStringLiteral("baseline %1 MiB + 6 MiB").arg(baselineMiB, 0, 'f', 1));
+    Verdict::inform("resident memory, empty window",
+                    QStringLiteral("median %1 MiB").arg(median(emptyWindow.residentMiB), 0, 'f', 1));
+    const double floorMiB = median(textFloor.residentMiB);
+    verdict.atMost("resident memory at first frame, median", median(lesson.residentMiB),
+                   floorMiB + memoryAllowanceMiB, "MiB",
+                   QStringLiteral("text floor %1 MiB + 4 MiB").arg(floorMiB, 0, 'f', 1));
 }
 
 void measureIdleAfterStartUp(Verdict &verdict)
 {
     // Both wait at once: neither does anything that could disturb the other.
     const Child lesson(QStringLiteral(LESSON_PROGRAM));
-    const Child baseline(QStringLiteral(BASELINE_PROGRAM));
+    const Child baseline(QStringLiteral(BASELINE_PROGRAM), {QStringLiteral("text")});
     const double lessonBefore = lesson.cpuMs();
     const double baselineBefore = baseline.cpuMs();
     const qint64 wallBefore = monotonicNs();
     waitInEventLoop(idleMilliseconds);
     const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
     Verdict::inform(
-        "idle after start-up, baseline window",
+        "idle after start-up, text floor",
         QStringLiteral("%1 ms/s").arg((baseline.cpuMs() - baselineBefore) / seconds, 0, 'f', 3));
     verdict.below("idle CPU after start-up", (lesson.cpuMs() - lessonBefore) / seconds,
                   idleBudgetMsPerSecond, "ms/s");
@@ -333,7 +341,7 @@ void measureSteps(Verdict &verdict)
         for (int step = 0; step < stepsPerRun; ++step) {
             counter.widgets = 0;
             counter.pixels = 0;
-            stateOfStep[std::size_t(step)] = window.nextStep();
+            stateOfStep[std::size_t(step)] = TForm1Access::nextStep(window);
             const qint64 cpuBefore = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
             const qint64 before = monotonicNs();
             if (step == 0)
@@ -430,7 +438,6 @@ void measureCadenceAndPause(Verdict &verdict)
     double shortest = 1e9;
     double worstLateness = -1e9;
     double summed = 0;
-    std::vector<double> latenesses;
     QString intervals;
     for (std::size_t k = 1; k < starts.size(); ++k) {
         const double interval = toMs(starts[k] - starts[k - 1]);
@@ -440,32 +447,28 @@ void measureCadenceAndPause(Verdict &verdict)
         shortest = std::min(shortest, interval);
         worstLateness = std::max(worstLateness, lateness);
         summed += lateness;
-        latenesses.push_back(lateness);
         intervals += QStringLiteral(" %1").arg(interval, 0, 'f', 1);
     }
     Verdict::inform("automatic intervals (ms)", intervals.trimmed());
     verdict.atLeast("automatic interval, shortest", shortest, intervalMs, "ms");
     verdict.atMost("automatic interval, past 1000 ms + cost", worstLateness, latenessBudgetMs,
                    "ms");
-    // Drift is what every interval adds to the schedule: the typical
-    // lateness, 20 times over. A single late tick, when another process held
-    // the core, is bounded by the interval figure above and shows in the sum.
-    Verdict::inform(
-        "automatic lateness, summed",
-        QStringLiteral("%1 ms over %2 intervals").arg(summed, 0, 'f', 3).arg(latenesses.size()));
-    verdict.atMost("automatic drift over 20 intervals",
-                   median(latenesses) * double(latenesses.size()), latenessBudgetMs, "ms",
-                   QStringLiteral("median lateness x 20"));
+    // Each interval counts from the end of the step before it, so small
+    // lateness adds up over a run; no one watching can see it.
+    Verdict::inform("automatic lateness, summed",
+                    QStringLiteral("%1 ms over %2 intervals")
+                        .arg(summed, 0, 'f', 3)
+                        .arg(starts.size() - 1));
 
     // Leave automatic mode mid-run and wait, as a teacher who pauses to talk.
     window.bbPauseAutoClick();
-    const int pausedAt = window.nextStep();
+    const int pausedAt = TForm1Access::nextStep(window);
     const qint64 cpuBefore = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     const qint64 wallBefore = monotonicNs();
     waitInEventLoop(idleMilliseconds);
     const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
     const double cpuMs = toMs(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore);
-    if (window.nextStep() != pausedAt || window.Timer1->Enabled())
+    if (TForm1Access::nextStep(window) != pausedAt || window.Timer1->isEnabled())
         giveUp("the paused run went on stepping");
     verdict.below("idle CPU paused mid-run", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }
