@@ -57,7 +57,6 @@ QByteArray pngBytes(const QImage &image)
     return bytes;
 }
 
-// ---------------------------------------------------------------------------
 // Toolbar glyphs: a white symbol on a round face, designed on a 24-unit grid
 
 enum class Glyph { Start, Next, Stop, Auto, Pause };
@@ -68,7 +67,7 @@ struct GlyphInfo
     const char *name;
 };
 
-constexpr std::array<GlyphInfo, 5> kGlyphs{{
+constexpr std::array<GlyphInfo, 5> glyphs{{
     {Glyph::Start, "start"},
     {Glyph::Next, "next"},
     {Glyph::Stop, "stop"},
@@ -76,7 +75,7 @@ constexpr std::array<GlyphInfo, 5> kGlyphs{{
     {Glyph::Pause, "pause"},
 }};
 
-const QColor kSymbol(255, 255, 255);
+const QColor symbolColour(255, 255, 255);
 
 void paintFace(QPainter &painter, bool grey, qreal edgeWidth)
 {
@@ -109,7 +108,7 @@ void paintFace(QPainter &painter, bool grey, qreal edgeWidth)
 void paintSymbol(QPainter &painter, Glyph glyph)
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kSymbol);
+    painter.setBrush(symbolColour);
     switch (glyph) {
     case Glyph::Start: {
         // The triangle's centroid sits on the face centre, so it looks centred.
@@ -118,7 +117,7 @@ void paintSymbol(QPainter &painter, Glyph glyph)
         break;
     }
     case Glyph::Next: {
-        QPen pen(kSymbol, 3.0);
+        QPen pen(symbolColour, 3.0);
         pen.setJoinStyle(Qt::MiterJoin);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
@@ -161,16 +160,15 @@ QImage drawGlyph(Glyph glyph, int size)
     return image;
 }
 
-// ---------------------------------------------------------------------------
 // Application icon: a 3x5 table whose first and last columns are highlighted,
 // with a two-headed arrow over the top joining them
 
-const QColor kFirstColumn(0xff, 0xff, 0x00);
-const QColor kLastColumn(0xff, 0xc2, 0x80);
-const QColor kCell(0xff, 0xff, 0xff);
-const QColor kGridFrame(0x3d, 0x47, 0x53);
-const QColor kGridLine(0x8a, 0x94, 0xa0);
-const QColor kArrow(0x1c, 0x5c, 0xc4);
+const QColor firstColumnColour(0xff, 0xff, 0x00);
+const QColor lastColumnColour(0xff, 0xc2, 0x80);
+const QColor cellColour(0xff, 0xff, 0xff);
+const QColor gridFrameColour(0x3d, 0x47, 0x53);
+const QColor gridLineColour(0x8a, 0x94, 0xa0);
+const QColor arrowColour(0x1c, 0x5c, 0xc4);
 
 struct IconLayout
 {
@@ -262,10 +260,10 @@ IconLayout layoutFor(int n)
 void paintGrid(QPainter &painter, const IconLayout &l)
 {
     const QRect grid(l.left, l.top, 5 * l.pitchX + l.line, 3 * l.pitchY + l.line);
-    painter.fillRect(grid, kGridFrame);
-    painter.fillRect(grid.adjusted(l.line, l.line, -l.line, -l.line), kGridLine);
+    painter.fillRect(grid, gridFrameColour);
+    painter.fillRect(grid.adjusted(l.line, l.line, -l.line, -l.line), gridLineColour);
     for (int col = 0; col < 5; ++col) {
-        const QColor fill = col == 0 ? kFirstColumn : col == 4 ? kLastColumn : kCell;
+        const QColor fill = col == 0 ? firstColumnColour : col == 4 ? lastColumnColour : cellColour;
         const int x = l.left + col * l.pitchX + l.line;
         if (l.solidEnds && (col == 0 || col == 4)) {
             painter.fillRect(QRect(x, l.top + l.line, l.pitchX - l.line, 3 * l.pitchY - l.line),
@@ -318,13 +316,13 @@ void paintArrow(QPainter &painter, const IconLayout &l)
         // Large sizes get some depth: lit from above, with a darker rim.
         const QRectF box = arrow.boundingRect();
         QLinearGradient fill(0, box.top(), 0, box.bottom());
-        fill.setColorAt(0, kArrow.lighter(135));
-        fill.setColorAt(1, kArrow.darker(115));
+        fill.setColorAt(0, arrowColour.lighter(135));
+        fill.setColorAt(1, arrowColour.darker(115));
         painter.setBrush(fill);
         painter.setPen(
-            QPen(kArrow.darker(160), l.outline, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            QPen(arrowColour.darker(160), l.outline, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     } else {
-        painter.setBrush(kArrow);
+        painter.setBrush(arrowColour);
     }
     painter.drawPath(arrow);
 }
@@ -340,7 +338,6 @@ QImage drawAppIcon(int n)
     return image;
 }
 
-// ---------------------------------------------------------------------------
 // Windows icon container: ICONDIR, one ICONDIRENTRY per image, then the
 // images themselves as PNG streams (accepted by Windows Vista and later)
 
@@ -389,11 +386,8 @@ bool writeIco(const QString &path, const std::vector<QImage> &images)
     return true;
 }
 
-// ---------------------------------------------------------------------------
-// Output
-
-constexpr std::array<int, 7> kIconSizes{16, 24, 32, 48, 64, 128, 256};
-constexpr std::array<int, 4> kIcoSizes{16, 32, 48, 256};
+constexpr std::array<int, 7> iconSizes{16, 24, 32, 48, 64, 128, 256};
+constexpr std::array<int, 4> icoSizes{16, 32, 48, 256};
 
 QString glyphPath(const QString &outDir, const GlyphInfo &info, const char *suffix)
 {
@@ -409,16 +403,16 @@ QString iconPath(const QString &outDir, int n)
 bool writeAll(const QString &outDir)
 {
     bool ok = true;
-    for (const GlyphInfo &info : kGlyphs) {
+    for (const GlyphInfo &info : glyphs) {
         // Qt's @2x naming lets QIcon pick the larger file on high-DPI screens.
         ok &= savePng(drawGlyph(info.glyph, 24), glyphPath(outDir, info, ""));
         ok &= savePng(drawGlyph(info.glyph, 48), glyphPath(outDir, info, "@2x"));
     }
-    for (const int n : kIconSizes)
+    for (const int n : iconSizes)
         ok &= savePng(drawAppIcon(n), iconPath(outDir, n));
 
     std::vector<QImage> icoImages;
-    for (const int n : kIcoSizes)
+    for (const int n : icoSizes)
         icoImages.push_back(drawAppIcon(n));
     ok &= writeIco(outDir + QStringLiteral("/icons/arrayswap.ico"), icoImages);
     return ok;
@@ -437,7 +431,7 @@ bool writeSheet(const QString &outDir, const QString &sheetPath)
     std::vector<std::vector<Tile>> rows;
 
     std::vector<Tile> small, large;
-    for (const GlyphInfo &info : kGlyphs) {
+    for (const GlyphInfo &info : glyphs) {
         small.push_back({QImage(glyphPath(outDir, info, "")), 8});
         large.push_back({QImage(glyphPath(outDir, info, "@2x")), 4});
     }
@@ -456,7 +450,7 @@ bool writeSheet(const QString &outDir, const QString &sheetPath)
         actual.push_back({t.image, 1});
     for (const Tile &t : large)
         actual.push_back({t.image, 1});
-    for (const int n : kIconSizes)
+    for (const int n : iconSizes)
         actual.push_back({QImage(iconPath(outDir, n)), 1});
     rows.push_back(actual);
 
