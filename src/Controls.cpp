@@ -197,8 +197,37 @@ void TPanel::paintEvent(QPaintEvent *)
 
     if (m_caption.isEmpty())
         return;
+    // Centred the classic way: the font's whole line, Windows ascent plus
+    // descent, sits in the middle of the area, and the baseline lies its
+    // ascent below the line's top. Centring Qt's tighter line box instead
+    // would lift a large caption several pixels.
+    const QRect lineBox = captionLine();
+    const QFontMetrics qtMetrics(font());
+    const QRect textRect(lineBox.left(), lineBox.top() + lineMetrics().ascent - qtMetrics.ascent(),
+                         lineBox.width(), qtMetrics.height());
     painter.setPen(toQColor(m_fontColor));
-    painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_caption);
+}
+
+QRect TPanel::captionLine() const
+{
+    const QRect area = captionRect();
+    const int height = lineMetrics().height;
+    return {area.left(), area.top() + (area.height() - height) / 2, area.width(), height};
+}
+
+const LineMetrics &TPanel::lineMetrics() const
+{
+    if (!m_lineMetrics)
+        m_lineMetrics = classicLineMetrics(font());
+    return *m_lineMetrics;
+}
+
+void TPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_lineMetrics.reset();
+    QWidget::changeEvent(event);
 }
 
 TLabel::TLabel(QWidget *parent) : QWidget(parent)

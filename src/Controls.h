@@ -102,13 +102,20 @@ public:
 
     // The rectangle inside the border and bevel, where the caption sits.
     QRect captionRect() const;
+    // The caption's line, as wide as that rectangle and one line of the
+    // font high, centred in it the classic way.
+    QRect captionLine() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int edgeWidth() const;
+    const LineMetrics &lineMetrics() const;
 
+    // Measured when first painted, from the font the panel has by then.
+    mutable std::optional<LineMetrics> m_lineMetrics;
     QString m_caption;
     TColor m_color = Graphics::clBtnFace;
     TColor m_fontColor = Graphics::clWindowText;

@@ -59,6 +59,36 @@ std::optional<QPoint> findGlyph(const QImage &shown, const QRect &area, const QI
     return std::nullopt;
 }
 
+// Where two pictures differ by more than one step in a premultiplied
+// channel, as a message; empty where they agree. Premultiplying rounds the
+// same colour differently on different processors (Qt picks a SIMD path at
+// run time), and unpremultiplying again would blow that step up wherever a
+// pixel is nearly transparent, so both sides are compared premultiplied.
+QString firstDifference(const QImage &seen, const QImage &expected)
+{
+    if (seen.size() != expected.size())
+        return QStringLiteral("size %1 × %2, expected %3 × %4")
+            .arg(seen.width())
+            .arg(seen.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const QImage a = seen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qAlpha(p) - qAlpha(q)) > 1 || std::abs(qRed(p) - qRed(q)) > 1
+                || std::abs(qGreen(p) - qGreen(q)) > 1 || std::abs(qBlue(p) - qBlue(q)) > 1)
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(p, 8, 16, QLatin1Char('0'))
+                    .arg(q, 8, 16, QLatin1Char('0'));
+        }
+    return {};
+}
+
 QRect deviceRect(const QWidget *widget, const QRect &rect, const QWidget *window)
 {
     const QRect logical(widget->mapTo(window, rect.topLeft()), rect.size());
@@ -120,8 +150,14 @@ private slots:
         const QIcon icon = window.findChild<QPushButton *>(button)->icon();
         const QImage chosen = icon.pixmap(QSize(24, 24), ratio).toImage();
         QCOMPARE(chosen.size(), QSize(48, 48));
-        QCOMPARE(chosen.convertToFormat(QImage::Format_ARGB32),
-                 large.convertToFormat(QImage::Format_ARGB32));
+        const QString differs = firstDifference(chosen, large);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+
+        // The same comparison tells the small picture blown up from the large one.
+        const QImage doubled = QImage(QString(picture).remove(QStringLiteral("@2x")))
+                                   .scaled(48, 48, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY2(!firstDifference(doubled, large).isEmpty(),
+                 "the comparison cannot tell a doubled 24 × 24 glyph from the large one");
     }
 
     void buttonsDrawTheLargeGlyphs_data()

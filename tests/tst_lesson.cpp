@@ -7,9 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 using namespace Graphics;
@@ -128,6 +131,48 @@ QList<int> cellValues(const TForm1 &form)
     return values;
 }
 
+// The moments the window's timer fires, each stamped before the step that
+// its tick triggers: the window's own handler is connected again behind the
+// stamp. A busy machine can then only make a step look late, never early.
+class TickClock
+{
+public:
+    explicit TickClock(TForm1 &form)
+    {
+        clock.start();
+        const bool rewired =
+            QObject::disconnect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
+        Q_ASSERT(rewired);
+        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, [this] { stamps.append(now()); });
+        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
+    }
+
+    // Milliseconds since the clock was made.
+    double now() const { return double(clock.nsecsElapsed()) / 1e6; }
+    qsizetype ticks() const { return stamps.size(); }
+    double tick(qsizetype n) const { return stamps.at(n); }
+
+private:
+    QElapsedTimer clock;
+    QList<double> stamps;
+};
+
+// The same run as the program draws it, in a process of its own: the values
+// the first fill writes, row by row, on one line.
+int printFirstRunValues()
+{
+    TForm1 window;
+    window.bbStart->click();
+    for (int step = 1; step < 38; ++step)
+        window.bbNext->click();
+    QStringList values;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            values << window.ZA[r][c]->caption();
+    std::printf("%s\n", qPrintable(values.join(' ')));
+    return 0;
+}
+
 bool hasPixel(const QImage &image, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -178,8 +223,17 @@ void LessonTest::wholeRunThroughNext()
     // Values 1 and 10 show the widths "%3d" must give.
     TForm1 &f = makeForm(sequence({1, 10, 4, 4, 9, 2, 2, 7, 10, 3, 5, 6, 1, 8, 10}));
 
+    // Nothing scrolls the listing, not even to a highlight out of sight.
+    const QScrollBar *listingScroll = f.ScrollBox1->verticalScrollBar();
+    const int scrolledTo = listingScroll->value();
+    QCOMPARE(scrolledTo, 0);
+
     // Two steps to begin, then three rows of: for j, five times (assign, next j), next i.
-    runSteps(f, 2 + 3 * 12);
+    click(f.bbStart);
+    for (int step = 1; step < 2 + 3 * 12; ++step) {
+        click(f.bbNext);
+        QCOMPARE(listingScroll->value(), scrolledTo);
+    }
     QCOMPARE(f.nextStep(), 28);
     const QList<int> filled = cellValues(f);
     for (int value : filled)
@@ -193,6 +247,8 @@ void LessonTest::wholeRunThroughNext()
     while (f.bbNext->isEnabled()) {
         click(f.bbNext);
         ++steps;
+        QVERIFY2(listingScroll->value() == scrolledTo,
+                 qPrintable(QStringLiteral("step %1 scrolled the listing").arg(steps)));
         if (f.nextStep() == 100)
             QCOMPARE(cellValues(f), swapped);
         QVERIFY2(steps <= 134, "the run goes on past its last step");
@@ -495,20 +551,29 @@ void LessonTest::displayOperations()
 void LessonTest::autoStepsOncePerSecond()
 {
     TForm1 &f = makeForm();
-    QElapsedTimer clock;
-    clock.start();
+    TickClock clock(f);
+    const double clicked = clock.now();
     click(f.bbAuto);
     QCOMPARE(highlightedLine(f), 6); // the first step at once
     QVERIFY(f.Timer1->Enabled());
-    QVERIFY(f.Timer1->remainingTime() > 900);
+    // The wait began when the click's step ended, a second before the tick.
+    const int left = f.Timer1->remainingTime();
+    const double since = clock.now() - clicked;
+    QVERIFY2(left <= 1000 && left >= 1000 - since - 1,
+             qPrintable(QStringLiteral("%1 ms left, %2 ms after the click").arg(left).arg(since)));
 
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 5000);
-    const qint64 first = clock.elapsed();
-    QVERIFY2(first >= 990, qPrintable(QStringLiteral("second step after %1 ms").arg(first)));
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 10000);
+    QCOMPARE(clock.ticks(), 1);
+    QVERIFY2(
+        clock.tick(0) - clicked >= 990,
+        qPrintable(QStringLiteral("second step %1 ms after Auto").arg(clock.tick(0) - clicked)));
     QVERIFY(f.Timer1->Enabled()); // re-armed for the next step
 
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 5000);
-    QVERIFY2(clock.elapsed() - first >= 990, "third step came early");
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 10000);
+    QCOMPARE(clock.ticks(), 2);
+    QVERIFY2(clock.tick(1) - clock.tick(0) >= 990,
+             qPrintable(QStringLiteral("third step %1 ms after the second")
+                            .arg(clock.tick(1) - clock.tick(0))));
     QCOMPARE(enabledButtons(f), QStringLiteral("--E-E"));
 }
 
@@ -516,11 +581,16 @@ void LessonTest::switchingOnAgainKeepsTheWait()
 {
     TForm1 &f = makeForm();
     click(f.bbAuto);
-    QTest::qWait(400);
-    QVERIFY(f.Timer1->remainingTime() <= 650);
+    // Sleeping, not waiting in the event loop: no tick can come meanwhile,
+    // however long a busy machine makes the sleep.
+    QThread::msleep(400);
+    const int before = f.Timer1->remainingTime();
+    QVERIFY2(before >= 0 && before <= 600, qPrintable(QStringLiteral("%1 ms left").arg(before)));
     f.Timer1->setEnabled(true); // already on: the wait must not start over
-    QVERIFY2(f.Timer1->remainingTime() <= 650,
-             qPrintable(QStringLiteral("%1 ms left").arg(f.Timer1->remainingTime())));
+    QVERIFY2(f.Timer1->remainingTime() <= before,
+             qPrintable(QStringLiteral("%1 ms left, %2 before switching on again")
+                            .arg(f.Timer1->remainingTime())
+                            .arg(before)));
 }
 
 void LessonTest::pauseStopsAndResumes()
@@ -535,13 +605,15 @@ void LessonTest::pauseStopsAndResumes()
 
     click(f.bbNext);
     QCOMPARE(highlightedLine(f), 7);
-    QElapsedTimer clock;
-    clock.start();
+    TickClock clock(f);
+    const double resumed = clock.now();
     click(f.bbPauseAuto);
     QCOMPARE(f.bbNext->isEnabled(), false);
     QCOMPARE(highlightedLine(f), 7); // resuming waits a second first
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 5000);
-    QVERIFY(clock.elapsed() >= 990);
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 10000);
+    QCOMPARE(clock.ticks(), 1);
+    QVERIFY2(clock.tick(0) - resumed >= 990,
+             qPrintable(QStringLiteral("step %1 ms after Pause").arg(clock.tick(0) - resumed)));
 }
 
 void LessonTest::stopDuringAutoWithTickDue()
@@ -565,7 +637,7 @@ void LessonTest::stepsGoOnBehindTheSecondTab()
     TForm1 &f = makeForm();
     click(f.bbAuto);
     f.PageControl1->setCurrentIndex(1);
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 10000);
     f.PageControl1->setCurrentIndex(0);
     QCOMPARE(look(f.z_i), QStringLiteral("1/written"));
 }
@@ -612,6 +684,21 @@ void LessonTest::clockSeededValuesLieInRange()
         QVERIFY2(seen[value] > 0, qPrintable(QStringLiteral("%1 never drawn").arg(value)));
     runSteps(f, 38);
     QVERIFY2(cellValues(f) != firstRun, "a later run drew the same array again");
+
+    // Two starts of the program: a generator seeded with anything but the
+    // clock would draw the same first array in both.
+    QStringList starts;
+    for (int start = 0; start < 2; ++start) {
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--first-run-values")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        starts << QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+        QCOMPARE(starts.last().split(' ').size(), 15);
+    }
+    QVERIFY2(starts[0] != starts[1],
+             qPrintable(QStringLiteral("both starts drew %1").arg(starts[0])));
 }
 
 void LessonTest::renderedCellAndLineColours()
@@ -637,5 +724,13 @@ void LessonTest::renderedCellAndLineColours()
              QApplication::palette().color(QPalette::ToolTipBase).rgb());
 }
 
-QTEST_MAIN(LessonTest)
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--first-run-values")))
+        return printFirstRunValues();
+    LessonTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_lesson.moc"
