@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -28,6 +29,31 @@ int clockSeededRandom(int range)
     return std::uniform_int_distribution<int>(0, range - 1)(lessonGenerator);
 }
 
+// Keeps a tab sheet's client area at the size the window was laid out for,
+// 979 × 644, whatever the style's page frame: a thinner frame than the
+// classic four pixels leaves the rest as a margin around the sheet's
+// contents, so that every panel keeps its designed size.
+class DesignedSheetArea : public QObject
+{
+public:
+    explicit DesignedSheetArea(QWidget *sheet) : QObject(sheet) { sheet->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *sheet = static_cast<QWidget *>(watched);
+            const int extraWidth = std::max(0, sheet->width() - designed.width());
+            const int extraHeight = std::max(0, sheet->height() - designed.height());
+            sheet->setContentsMargins(extraWidth / 2, extraHeight / 2, extraWidth - extraWidth / 2,
+                                      extraHeight - extraHeight / 2);
+        }
+        return false;
+    }
+
+private:
+    static constexpr QSize designed{979, 644};
+};
+
 } // namespace
 
 TForm1::TForm1(RandomSource randomSource, QWidget *parent)
@@ -40,6 +66,8 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     setupUi(this);
     // The layout gives the size; the user cannot change it.
     setFixedSize(size());
+    for (int page = 0; page < PageControl1->count(); ++page)
+        new DesignedSheetArea(PageControl1->widget(page));
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -26,6 +26,12 @@ inline constexpr TColor lightGrey = 0xE9E9E9;   // the line numbers
 inline constexpr TColor maroon = 0x000080;      // the boxes' letters
 inline constexpr TColor infoBk = 0x80000018;    // the tooltip background, system colour 24
 
+// A listing line's letters: normal, in the running outer block, in the
+// running inner loop.
+inline constexpr TColor normalLetters = black;
+inline constexpr TColor markedLetters = blue;
+inline constexpr TColor tintedLetters = violet;
+
 // A value box's or cell's background, by what the current step did with it.
 inline constexpr TColor normalBox = infoBk;
 inline constexpr TColor writtenBox = yellow;
@@ -47,6 +53,11 @@ inline bool hasPixel(const QImage &image, QRgb colour)
             if (image.pixel(x, y) == colour)
                 return true;
     return false;
+}
+
+inline bool hasPixel(const QImage &image, const QColor &colour)
+{
+    return hasPixel(image, colour.rgb());
 }
 
 // The listing lines painted yellow, in order; a line painted neither white

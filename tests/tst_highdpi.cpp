@@ -54,10 +54,60 @@ std::optional<QPoint> findGlyph(const QImage &shown, const QRect &area, const QI
     return std::nullopt;
 }
 
+// Where two pictures differ by more than one step in a premultiplied
+// channel, as a message; empty where they agree. Premultiplying rounds the
+// same colour differently on different processors (Qt picks a SIMD path at
+// run time), and unpremultiplying again would blow that step up wherever a
+// pixel is nearly transparent, so both sides are compared premultiplied.
+QString firstDifference(const QImage &seen, const QImage &expected)
+{
+    if (seen.size() != expected.size())
+        return QStringLiteral("size %1 × %2, expected %3 × %4")
+            .arg(seen.width())
+            .arg(seen.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const QImage a = seen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qAlpha(p) - qAlpha(q)) > 1 || std::abs(qRed(p) - qRed(q)) > 1
+                || std::abs(qGreen(p) - qGreen(q)) > 1 || std::abs(qBlue(p) - qBlue(q)) > 1)
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(p, 8, 16, QLatin1Char('0'))
+                    .arg(q, 8, 16, QLatin1Char('0'));
+        }
+    return {};
+}
+
 QRect deviceRect(const QWidget *widget, const QRect &rect, const QWidget *window)
 {
     const QRect logical(widget->mapTo(window, rect.topLeft()), rect.size());
     return {logical.topLeft() * int(ratio), logical.size() * int(ratio)};
+}
+
+// Every button with its large glyph, and whether a run must have started
+// for the button to be enabled, so that its glyph is drawn as it is.
+void glyphTable()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("picture");
+
+    QTest::newRow("Start") << false << "bbStart"
+                           << ":/glyphs/start@2x.png";
+    QTest::newRow("Next") << true << "bbNext"
+                          << ":/glyphs/next@2x.png";
+    QTest::newRow("Stop") << true << "bbStop"
+                          << ":/glyphs/stop@2x.png";
+    QTest::newRow("Auto") << false << "bbAuto"
+                          << ":/glyphs/auto@2x.png";
+    QTest::newRow("Pause") << true << "bbPauseAuto"
+                           << ":/glyphs/pause@2x.png";
 }
 
 } // namespace
@@ -84,22 +134,7 @@ private slots:
         QCOMPARE(shown.size(), QSize(1974, 1344));
     }
 
-    void glyphsHaveTheirOwnLargePictures_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("picture");
-
-        QTest::newRow("Start") << "bbStart"
-                               << ":/glyphs/start@2x.png";
-        QTest::newRow("Next") << "bbNext"
-                              << ":/glyphs/next@2x.png";
-        QTest::newRow("Stop") << "bbStop"
-                              << ":/glyphs/stop@2x.png";
-        QTest::newRow("Auto") << "bbAuto"
-                              << ":/glyphs/auto@2x.png";
-        QTest::newRow("Pause") << "bbPauseAuto"
-                               << ":/glyphs/pause@2x.png";
-    }
+    void glyphsHaveTheirOwnLargePictures_data() { glyphTable(); }
 
     void glyphsHaveTheirOwnLargePictures()
     {
@@ -115,28 +150,17 @@ private slots:
         const QIcon icon = window.findChild<QPushButton *>(button)->icon();
         const QImage chosen = icon.pixmap(QSize(24, 24), ratio).toImage();
         QCOMPARE(chosen.size(), QSize(48, 48));
-        QCOMPARE(chosen.convertToFormat(QImage::Format_ARGB32),
-                 large.convertToFormat(QImage::Format_ARGB32));
+        const QString differs = firstDifference(chosen, large);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+
+        // The same comparison tells the small picture blown up from the large one.
+        const QImage doubled = QImage(QString(picture).remove(QStringLiteral("@2x")))
+                                   .scaled(48, 48, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY2(!firstDifference(doubled, large).isEmpty(),
+                 "the comparison cannot tell a doubled 24 × 24 glyph from the large one");
     }
 
-    void buttonsDrawTheLargeGlyphs_data()
-    {
-        QTest::addColumn<bool>("started");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("picture");
-
-        // Each button while it is enabled, so that its glyph is drawn as it is.
-        QTest::newRow("Start") << false << "bbStart"
-                               << ":/glyphs/start@2x.png";
-        QTest::newRow("Auto") << false << "bbAuto"
-                              << ":/glyphs/auto@2x.png";
-        QTest::newRow("Next") << true << "bbNext"
-                              << ":/glyphs/next@2x.png";
-        QTest::newRow("Stop") << true << "bbStop"
-                              << ":/glyphs/stop@2x.png";
-        QTest::newRow("Pause") << true << "bbPauseAuto"
-                               << ":/glyphs/pause@2x.png";
-    }
+    void buttonsDrawTheLargeGlyphs_data() { glyphTable(); }
 
     void buttonsDrawTheLargeGlyphs()
     {

@@ -2,28 +2,19 @@
 // chosen step shows, the buttons after each kind of click, automatic mode
 // with its one-second rhythm, and the colours as rendered.
 
-#include "ScreenLines.h"
-#include "TForm1Access.h"
+#include "ViewHelpers.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
-using namespace Graphics;
-
 namespace {
-
-constexpr TColor normalBox = clInfoBk;
-constexpr TColor writtenBox = 0x00FFFF; // yellow
-constexpr TColor readBox = 0x80C2FF;    // red 255, green 194, blue 128
-constexpr TColor blackLetters = 0x000000;
-constexpr TColor blueLetters = 0xFF0000;
-constexpr TColor violetLetters = 0xFA0580;
-constexpr TColor yellow = 0x00FFFF;
-constexpr TColor white = 0xFFFFFF;
 
 // The values the lesson draws, in the order it draws them (row by row).
 const QList<int> drawn = {3, 10, 7, 1, 5, 8, 2, 9, 4, 6, 10, 1, 6, 3, 2};
@@ -41,9 +32,9 @@ TForm1::RandomSource sequence(QList<int> values)
 QString colourName(TColor colour)
 {
     switch (colour) {
-    case clInfoBk: return QStringLiteral("normal");
-    case 0x00FFFF: return QStringLiteral("written");
-    case 0x80C2FF: return QStringLiteral("read");
+    case normalBox: return QStringLiteral("normal");
+    case writtenBox: return QStringLiteral("written");
+    case readBox: return QStringLiteral("read");
     default: return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
     }
 }
@@ -60,19 +51,6 @@ QString row(const QList<int> &values)
     for (int value : values)
         text += QStringLiteral("%1").arg(value, 3);
     return text;
-}
-
-int highlightedLine(const TForm1 &form)
-{
-    int line = 0;
-    for (std::size_t n = 0; n < TForm1Access::codeLines(form).size(); ++n) {
-        const TColor background = TForm1Access::codeLines(form)[n]->color();
-        if (background == yellow)
-            line = line == 0 ? int(n) + 1 : -1;
-        else if (background != white)
-            return -1;
-    }
-    return line;
 }
 
 QList<int> linesIn(const TForm1 &form, TColor colour)
@@ -128,13 +106,56 @@ QList<int> cellValues(const TForm1 &form)
     return values;
 }
 
-bool hasPixel(const QImage &image, QRgb colour)
+// The moments the window's timer fires, each stamped before the step that
+// its tick triggers: the window's own handler is connected again behind the
+// stamp. A busy machine can then only make a step look late, never early.
+class TickClock
 {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
+public:
+    explicit TickClock(TForm1 &form)
+    {
+        clock.start();
+        const bool rewired =
+            QObject::disconnect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
+        Q_ASSERT(rewired);
+        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, [this] { stamps.append(now()); });
+        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
+        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, [this] { ends.append(now()); });
+    }
+
+    // Milliseconds since the clock was made.
+    double now() const { return double(clock.nsecsElapsed()) / 1e6; }
+    qsizetype ticks() const { return stamps.size(); }
+    double tick(qsizetype n) const { return stamps.at(n); }
+    // When the step that tick n began had ended.
+    double stepEnd(qsizetype n) const { return ends.at(n); }
+
+private:
+    QElapsedTimer clock;
+    QList<double> stamps;
+    QList<double> ends;
+};
+
+// Each automatic interval lasts from 1000 ms to 1000 ms + the cost of the
+// step that began it + a little lateness. The benchmark holds the lateness to
+// 5 ms on a quiet machine; a busy one may hold a test back far longer, though
+// never a whole second wait.
+constexpr double latenessAllowedUnderLoad = 500;
+
+// The same run as the program draws it, in a process of its own: the values
+// the first fill writes, row by row, on one line.
+int printFirstRunValues()
+{
+    TForm1 window;
+    window.bbStart->click();
+    for (int step = 1; step < 38; ++step)
+        window.bbNext->click();
+    QStringList values;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            values << window.ZA[r][c]->caption();
+    std::printf("%s\n", qPrintable(values.join(' ')));
+    return 0;
 }
 
 } // namespace
@@ -178,8 +199,17 @@ void LessonTest::wholeRunThroughNext()
     // Values 1 and 10 show the widths "%3d" must give.
     TForm1 &f = makeForm(sequence({1, 10, 4, 4, 9, 2, 2, 7, 10, 3, 5, 6, 1, 8, 10}));
 
+    // Nothing scrolls the listing, not even to a highlight out of sight.
+    const QScrollBar *listingScroll = f.ScrollBox1->verticalScrollBar();
+    const int scrolledTo = listingScroll->value();
+    QCOMPARE(scrolledTo, 0);
+
     // Two steps to begin, then three rows of: for j, five times (assign, next j), next i.
-    runSteps(f, 2 + 3 * 12);
+    click(f.bbStart);
+    for (int step = 1; step < 2 + 3 * 12; ++step) {
+        click(f.bbNext);
+        QCOMPARE(listingScroll->value(), scrolledTo);
+    }
     QCOMPARE(TForm1Access::nextStep(f), 28);
     const QList<int> filled = cellValues(f);
     for (int value : filled)
@@ -193,6 +223,8 @@ void LessonTest::wholeRunThroughNext()
     while (f.bbNext->isEnabled()) {
         click(f.bbNext);
         ++steps;
+        QVERIFY2(listingScroll->value() == scrolledTo,
+                 qPrintable(QStringLiteral("step %1 scrolled the listing").arg(steps)));
         if (TForm1Access::nextStep(f) == 100)
             QCOMPARE(cellValues(f), swapped);
         QVERIFY2(steps <= 134, "the run goes on past its last step");
@@ -221,7 +253,7 @@ void LessonTest::wholeRunThroughNext()
     // The run ends as Stop ends it.
     QCOMPARE(enabledButtons(f), QStringLiteral("E--E-"));
     QCOMPARE(highlightedLine(f), 0);
-    QCOMPARE(linesIn(f, blackLetters), range(1, 30));
+    QCOMPARE(linesIn(f, normalLetters), range(1, 30));
     for (const TPanel *box : {f.z_i, f.z_j, f.z_k})
         QCOMPARE(look(box), QStringLiteral("?!/normal"));
     QCOMPARE(cellValues(f), QList<int>(15, -1));
@@ -363,11 +395,11 @@ void LessonTest::stepShows()
     runSteps(f, steps);
 
     QCOMPARE(highlightedLine(f), line);
-    QCOMPARE(linesIn(f, blueLetters), blue);
-    QCOMPARE(linesIn(f, violetLetters), violet);
+    QCOMPARE(linesIn(f, markedLetters), blue);
+    QCOMPARE(linesIn(f, tintedLetters), violet);
     QList<int> black = range(1, 30);
     black.removeIf([&](int n) { return blue.contains(n) || violet.contains(n); });
-    QCOMPARE(linesIn(f, blackLetters), black);
+    QCOMPARE(linesIn(f, normalLetters), black);
 
     QCOMPARE((QStringList{look(f.z_i), look(f.z_j), look(f.z_k)}), boxes);
 
@@ -495,20 +527,37 @@ void LessonTest::displayOperations()
 void LessonTest::autoStepsOncePerSecond()
 {
     TForm1 &f = makeForm();
-    QElapsedTimer clock;
-    clock.start();
+    TickClock clock(f);
+    const double clicked = clock.now();
     click(f.bbAuto);
     QCOMPARE(highlightedLine(f), 6); // the first step at once
     QVERIFY(f.Timer1->isEnabled());
-    QVERIFY(f.Timer1->remainingTime() > 900);
+    // The wait began when the click's step ended, a second before the tick.
+    const int left = f.Timer1->remainingTime();
+    const double since = clock.now() - clicked;
+    QVERIFY2(left <= 1000 && left >= 1000 - since - 1,
+             qPrintable(QStringLiteral("%1 ms left, %2 ms after the click").arg(left).arg(since)));
 
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 5000);
-    const qint64 first = clock.elapsed();
-    QVERIFY2(first >= 990, qPrintable(QStringLiteral("second step after %1 ms").arg(first)));
+    const double firstCost = clock.now() - clicked;
+
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 10000);
+    QCOMPARE(clock.ticks(), 1);
+    const double firstInterval = clock.tick(0) - clicked;
+    QVERIFY2(firstInterval >= 1000 && firstInterval <= 1000 + firstCost + latenessAllowedUnderLoad,
+             qPrintable(QStringLiteral("second step %1 ms after Auto, whose step took %2 ms")
+                            .arg(firstInterval)
+                            .arg(firstCost)));
     QVERIFY(f.Timer1->isEnabled()); // re-armed for the next step
 
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 5000);
-    QVERIFY2(clock.elapsed() - first >= 990, "third step came early");
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 10000);
+    QCOMPARE(clock.ticks(), 2);
+    const double secondInterval = clock.tick(1) - clock.tick(0);
+    const double secondCost = clock.stepEnd(0) - clock.tick(0);
+    QVERIFY2(secondInterval >= 1000
+                 && secondInterval <= 1000 + secondCost + latenessAllowedUnderLoad,
+             qPrintable(QStringLiteral("third step %1 ms after the second, which took %2 ms")
+                            .arg(secondInterval)
+                            .arg(secondCost)));
     QCOMPARE(enabledButtons(f), QStringLiteral("--E-E"));
 }
 
@@ -516,11 +565,16 @@ void LessonTest::switchingOnAgainKeepsTheWait()
 {
     TForm1 &f = makeForm();
     click(f.bbAuto);
-    QTest::qWait(400);
-    QVERIFY(f.Timer1->remainingTime() <= 650);
+    // Sleeping, not waiting in the event loop: no tick can come meanwhile,
+    // however long a busy machine makes the sleep.
+    QThread::msleep(400);
+    const int before = f.Timer1->remainingTime();
+    QVERIFY2(before >= 0 && before <= 600, qPrintable(QStringLiteral("%1 ms left").arg(before)));
     f.Timer1->setEnabled(true); // already on: the wait must not start over
-    QVERIFY2(f.Timer1->remainingTime() <= 650,
-             qPrintable(QStringLiteral("%1 ms left").arg(f.Timer1->remainingTime())));
+    QVERIFY2(f.Timer1->remainingTime() <= before,
+             qPrintable(QStringLiteral("%1 ms left, %2 before switching on again")
+                            .arg(f.Timer1->remainingTime())
+                            .arg(before)));
 }
 
 void LessonTest::pauseStopsAndResumes()
@@ -535,13 +589,15 @@ void LessonTest::pauseStopsAndResumes()
 
     click(f.bbNext);
     QCOMPARE(highlightedLine(f), 7);
-    QElapsedTimer clock;
-    clock.start();
+    TickClock clock(f);
+    const double resumed = clock.now();
     click(f.bbPauseAuto);
     QCOMPARE(f.bbNext->isEnabled(), false);
     QCOMPARE(highlightedLine(f), 7); // resuming waits a second first
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 5000);
-    QVERIFY(clock.elapsed() >= 990);
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 8, 10000);
+    QCOMPARE(clock.ticks(), 1);
+    QVERIFY2(clock.tick(0) - resumed >= 990,
+             qPrintable(QStringLiteral("step %1 ms after Pause").arg(clock.tick(0) - resumed)));
 }
 
 void LessonTest::stopDuringAutoWithTickDue()
@@ -565,7 +621,7 @@ void LessonTest::stepsGoOnBehindTheSecondTab()
     TForm1 &f = makeForm();
     click(f.bbAuto);
     f.PageControl1->setCurrentIndex(1);
-    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedLine(f), 7, 10000);
     f.PageControl1->setCurrentIndex(0);
     QCOMPARE(look(f.z_i), QStringLiteral("1/written"));
 }
@@ -612,6 +668,21 @@ void LessonTest::clockSeededValuesLieInRange()
         QVERIFY2(seen[value] > 0, qPrintable(QStringLiteral("%1 never drawn").arg(value)));
     runSteps(f, 38);
     QVERIFY2(cellValues(f) != firstRun, "a later run drew the same array again");
+
+    // Two starts of the program: a generator seeded with anything but the
+    // clock would draw the same first array in both.
+    QStringList starts;
+    for (int start = 0; start < 2; ++start) {
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--first-run-values")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        starts << QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+        QCOMPARE(starts.last().split(' ').size(), 15);
+    }
+    QVERIFY2(starts[0] != starts[1],
+             qPrintable(QStringLiteral("both starts drew %1").arg(starts[0])));
 }
 
 void LessonTest::renderedCellAndLineColours()
@@ -637,5 +708,13 @@ void LessonTest::renderedCellAndLineColours()
              QApplication::palette().color(QPalette::ToolTipBase).rgb());
 }
 
-QTEST_MAIN(LessonTest)
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--first-run-values")))
+        return printFirstRunValues();
+    LessonTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_lesson.moc"

@@ -734,8 +734,7 @@ public:
                     const QRgb pixel = row[x] | 0xFF000000;
                     lettersSeen = lettersSeen || pixel == letters;
                     for (TColor other : {black, blue, violet})
-                        if (other != expected.letters[std::size_t(n)]
-                            && pixel == shownAs(other))
+                        if (other != expected.letters[std::size_t(n)] && pixel == shownAs(other))
                             othersSeen = true;
                 }
             }

@@ -2,7 +2,7 @@
 // listing and its three operations, and what the pixels show.
 
 #include "LessonProgram.h"
-#include "TForm1Access.h"
+#include "ViewHelpers.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -10,17 +10,10 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <array>
 #include <memory>
 
-using namespace Graphics;
-
 namespace {
-
-constexpr TColor black = 0x000000;
-constexpr TColor blue = 0xFF0000;   // $00BBGGRR: blue 255
-constexpr TColor violet = 0xFA0580; // red 128, green 5, blue 250
-constexpr TColor white = 0xFFFFFF;
-constexpr TColor yellow = 0x00FFFF;
 
 QList<TLabel *> labelsOf(const QWidget *column)
 {
@@ -45,19 +38,6 @@ QString lineColours(const TForm1 &form)
     return colours;
 }
 
-QList<int> highlightedLines(const TForm1 &form)
-{
-    QList<int> lines;
-    for (std::size_t n = 0; n < TForm1Access::codeLines(form).size(); ++n) {
-        const TColor background = TForm1Access::codeLines(form)[n]->color();
-        if (background == yellow)
-            lines.append(int(n) + 1);
-        else if (background != white)
-            lines.append(-int(n) - 1); // neither white nor yellow: always wrong
-    }
-    return lines;
-}
-
 QList<TPanel *> valueBoxes(const TForm1 &form)
 {
     QList<TPanel *> boxes = {form.z_i, form.z_j, form.z_k};
@@ -67,13 +47,29 @@ QList<TPanel *> valueBoxes(const TForm1 &form)
     return boxes;
 }
 
-bool hasPixel(const QImage &image, const QColor &colour)
+// The rows and columns where `image` holds ink: pixels at least half
+// covered by the letter colour `ink` over the plain background `ground`,
+// judged on the channel where the two differ most.
+QRect inkBounds(const QImage &image, const QColor &ink, const QColor &ground)
 {
+    const auto channels = [](const QColor &c) { return std::array{c.red(), c.green(), c.blue()}; };
+    const auto inkChannels = channels(ink);
+    const auto groundChannels = channels(ground);
+    std::size_t channel = 0;
+    for (std::size_t k = 1; k < 3; ++k)
+        if (std::abs(inkChannels[k] - groundChannels[k])
+            > std::abs(inkChannels[channel] - groundChannels[channel]))
+            channel = k;
+    const int half = (inkChannels[channel] + groundChannels[channel]) / 2;
+    const bool darkInk = inkChannels[channel] < groundChannels[channel];
+    QRect bounds;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
-                return true;
-    return false;
+        for (int x = 0; x < image.width(); ++x) {
+            const int value = channels(image.pixelColor(x, y))[channel];
+            if (darkInk ? value <= half : value >= half)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
 }
 
 QColor paletteColour(QPalette::ColorRole role)
@@ -116,6 +112,9 @@ private slots:
     void renderedHighlightSpansCodeColumn();
     void renderedLetterColours();
     void renderedBoxAndGreyedCaption();
+    void renderedCaptionPlace_data();
+    void renderedCaptionPlace();
+    void renderedTextAlignment();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -200,38 +199,51 @@ void WindowTest::componentTree_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
-    const QList<std::pair<const char *, const char *>> tree = {
-        {"PageControl1", "Form1"},
-        {"Panel2", "Демонстрация"},
-        {"Panel5", "Panel2"},
-        {"Panel6", "Демонстрация"},
-        {"Panel7", "Демонстрация"},
-        {"Label4", "Panel7"},
-        {"ScrollBox1", "Демонстрация"},
-        {"Panel8", "ScrollBox1"},
-        {"NPanel", "Panel8"},
-        {"Panel1", "Panel8"},
-        {"CodePanel", "Panel8"},
-        {"Label3", "Panel2"},
-        {"Label8", "Panel5"},
-        {"mOut", "Panel5"},
-        {"Memo1", "TabSheet2"},
-        {"z_i", "Panel2"},
-        {"z_j", "Panel2"},
-        {"z_k", "Panel2"},
-        {"za11", "Panel2"},
-        {"za35", "Panel2"},
-        {"bbStart", "Panel6"},
-        {"bbPauseAuto", "Panel6"},
+    // Where the component sits in its parent's client area; null where
+    // another test checks it or the platform decides it.
+    QTest::addColumn<QRect>("place");
+
+    // The first tab's client area is 979 × 644: the task line (27 high) on
+    // top, the button bar (42) at the bottom, the listing (463 wide) on the
+    // left and the memory and screen panel in the rest, 516 × 575. That
+    // panel's raised bevel takes one pixel on every side from what its
+    // children align in; the screen panel has no bevel. Aligned captions
+    // keep their margins (3 left, 1 top, 1 right) and are one line of
+    // 19-pixel Tahoma high: Windows ascent 19 plus descent 4.
+    const QRect none;
+    const QList<std::tuple<const char *, const char *, QRect>> tree = {
+        {"PageControl1", "Form1", none},
+        {"Panel2", "Демонстрация", QRect(463, 27, 516, 575)},
+        {"Panel5", "Panel2", QRect(1, 321, 514, 253)},
+        {"Panel6", "Демонстрация", QRect(0, 602, 979, 42)},
+        {"Panel7", "Демонстрация", QRect(0, 0, 979, 27)},
+        {"Label4", "Panel7", none},
+        {"ScrollBox1", "Демонстрация", QRect(0, 27, 463, 575)},
+        {"Panel8", "ScrollBox1", none},
+        {"NPanel", "Panel8", none},
+        {"Panel1", "Panel8", none},
+        {"CodePanel", "Panel8", none},
+        {"Label3", "Panel2", QRect(4, 2, 510, 23)},
+        {"Label8", "Panel5", QRect(3, 1, 510, 23)},
+        {"mOut", "Panel5", none},
+        {"Memo1", "TabSheet2", none},
+        {"z_i", "Panel2", none},
+        {"z_j", "Panel2", none},
+        {"z_k", "Panel2", none},
+        {"za11", "Panel2", none},
+        {"za35", "Panel2", none},
+        {"bbStart", "Panel6", none},
+        {"bbPauseAuto", "Panel6", none},
     };
-    for (const auto &[name, parent] : tree)
-        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(parent);
+    for (const auto &[name, parent, place] : tree)
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(parent) << place;
 }
 
 void WindowTest::componentTree()
 {
     QFETCH(QString, name);
     QFETCH(QString, parent);
+    QFETCH(QRect, place);
 
     const QWidget *component = form->findChild<QWidget *>(name);
     QVERIFY2(component, "no such component");
@@ -241,6 +253,16 @@ void WindowTest::componentTree()
         ancestor = ancestor->parentWidget();
     QVERIFY(ancestor);
     QCOMPARE(ancestor->objectName(), parent);
+    // Measured from the parent's client area, inside any margin it keeps.
+    const QPoint client = ancestor->contentsRect().topLeft();
+    if (place.isNull())
+        return;
+    QRect seen(component->mapTo(ancestor, QPoint(0, 0)) - client, component->size());
+    // A caption's height is one line of Tahoma; another face has other lines.
+    if (qobject_cast<const TLabel *>(component)
+        && QFontInfo(component->font()).family() != QStringLiteral("Tahoma"))
+        seen.setHeight(place.height());
+    QCOMPARE(seen, place);
 }
 
 void WindowTest::captionsFontsAndColours_data()
@@ -385,7 +407,7 @@ void WindowTest::startUpState()
     }
     for (const TPanel *box : valueBoxes(*form)) {
         QCOMPARE(box->caption(), QStringLiteral("?!"));
-        QCOMPARE(box->color(), clInfoBk);
+        QCOMPARE(box->color(), infoBk);
     }
     QCOMPARE(form->mOut->toPlainText(), QString());
     QCOMPARE(form->bbStart->isEnabled(), true);
@@ -427,6 +449,20 @@ void WindowTest::listingRows()
     QVERIFY(form->ScrollBox1->verticalScrollBar()->isVisible());
     QVERIFY(form->ScrollBox1->verticalScrollBar()->maximum() > 0);
     QCOMPARE(form->NPanel->parentWidget(), form->CodePanel->parentWidget());
+    if (rowHeight != 29)
+        return;
+    // At the start the box shows rows 1 to 19 whole and row 20 in part.
+    const int shownHeight = form->ScrollBox1->viewport()->height();
+    QCOMPARE(form->ScrollBox1->verticalScrollBar()->value(), 0);
+    QVERIFY2(code[18]->geometry().bottom() < shownHeight,
+             qPrintable(QStringLiteral("row 19 ends at %1 of %2")
+                            .arg(code[18]->geometry().bottom())
+                            .arg(shownHeight)));
+    QVERIFY2(code[19]->y() < shownHeight && code[19]->geometry().bottom() >= shownHeight,
+             qPrintable(QStringLiteral("row 20 spans %1 to %2 of %3")
+                            .arg(code[19]->y())
+                            .arg(code[19]->geometry().bottom())
+                            .arg(shownHeight)));
 }
 
 void WindowTest::listingOperations_data()
@@ -565,6 +601,85 @@ void WindowTest::renderedBoxAndGreyedCaption()
         for (int x = 0; x < greyed.width(); ++x)
             darkest = qMin(darkest, qGray(greyed.pixel(x, y)));
     QCOMPARE(darkest, qGray(paletteColour(QPalette::Dark).rgb()));
+}
+
+void WindowTest::renderedCaptionPlace_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("inkTop");
+    QTest::addColumn<int>("inkBottom");
+
+    // A box is 57 pixels high; its edges (two sunken, one bevel, one border)
+    // leave rows 4 to 52 for the caption. One line of 40-pixel Tahoma is
+    // its Windows ascent 40 plus descent 8, 48 rows, centred there from row
+    // 4 + (49 - 48) / 2 = 4, so the baseline lies at row 44: the letters
+    // stand on row 43 and reach up their height of 1489/2048 em, 29 rows,
+    // to row 15. Bold drawn from the regular face grows by em/24 more, two
+    // rows, upward from the baseline.
+    QTest::newRow("cell ?!") << "za11"
+                             << "?!" << 15 << 43;
+    QTest::newRow("cell 10") << "za23"
+                             << "10" << 15 << 43;
+    QTest::newRow("box t ?!") << "z_k"
+                              << "?!" << 15 << 43;
+    QTest::newRow("box j 6") << "z_j"
+                             << "6" << 15 << 43;
+}
+
+void WindowTest::renderedCaptionPlace()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    QFETCH(int, inkTop);
+    QFETCH(int, inkBottom);
+
+    auto *panel = form->findChild<TPanel *>(box);
+    QVERIFY(panel);
+    if (QFontInfo(panel->font()).family() != QStringLiteral("Tahoma"))
+        QSKIP("the rows are Tahoma's; this machine has no Tahoma");
+    TForm1Access::ShowValue(*form, panel, caption, false);
+    // Inside the edges, which are darker than the letters' ground.
+    const QRect area = panel->captionRect();
+    const QImage shown = panel->grab().toImage();
+    const QRect ink =
+        inkBounds(shown.copy(area), QColor(128, 0, 0), paletteColour(QPalette::ToolTipBase))
+            .translated(area.topLeft());
+    if (QFontInfo(panel->font()).styleName() != QStringLiteral("Bold"))
+        inkTop -= 2;
+    QVERIFY2(qAbs(ink.top() - inkTop) <= 1 && qAbs(ink.bottom() - inkBottom) <= 1,
+             qPrintable(QStringLiteral("ink from row %1 to %2, expected %3 to %4")
+                            .arg(ink.top())
+                            .arg(ink.bottom())
+                            .arg(inkTop)
+                            .arg(inkBottom)));
+}
+
+void WindowTest::renderedTextAlignment()
+{
+    // Line numbers end at the right edge of their column, whatever their width.
+    const QList<TLabel *> numbers = labelsOf(form->NPanel);
+    for (int line : {1, 9, 10, 30}) {
+        TLabel *number = numbers[line - 1];
+        const QRect ink = inkBounds(number->grab().toImage(), QColor(233, 233, 233), Qt::white);
+        QVERIFY2(ink.right() >= number->width() - 4,
+                 qPrintable(QStringLiteral("number %1 ends at column %2 of %3")
+                                .arg(line)
+                                .arg(ink.right())
+                                .arg(number->width())));
+    }
+
+    // The task is centred across its bar, at the top.
+    const QImage task = form->Label4->grab().toImage();
+    const QRect ink =
+        inkBounds(task, paletteColour(QPalette::WindowText), paletteColour(QPalette::Window));
+    QVERIFY(ink.isValid());
+    QVERIFY2(qAbs(ink.left() - (task.width() - 1 - ink.right())) <= 2,
+             qPrintable(QStringLiteral("task from column %1 to %2 of %3")
+                            .arg(ink.left())
+                            .arg(ink.right())
+                            .arg(task.width())));
+    QVERIFY2(ink.top() <= 4, qPrintable(QStringLiteral("task starts at row %1").arg(ink.top())));
 }
 
 QTEST_MAIN(WindowTest)

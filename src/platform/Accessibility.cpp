@@ -49,11 +49,11 @@ public:
             return {};
         const TPanel *box = panel();
         const QFontMetrics metrics(box->font());
-        const QRect area = box->captionRect();
-        const int left = area.center().x() - metrics.horizontalAdvance(shown) / 2
+        const QRect line = box->captionLine();
+        const int left = line.center().x() - metrics.horizontalAdvance(shown) / 2
                          + metrics.horizontalAdvance(shown.left(offset));
-        const int top = area.center().y() - metrics.height() / 2;
-        const QRect local(left, top, metrics.horizontalAdvance(shown.at(offset)), metrics.height());
+        const QRect local(left, line.top(), metrics.horizontalAdvance(shown.at(offset)),
+                          line.height());
         return {box->mapToGlobal(local.topLeft()), local.size()};
     }
 

@@ -1,6 +1,6 @@
 #include "TControl.h"
 
-#include "Fonts.h"
+#include <QEvent>
 
 #include <utility>
 
@@ -33,4 +33,18 @@ void TControl::setFontColor(TColor color)
 void TControl::setFontPixelSize(int pixels)
 {
     setFontPixels(this, pixels);
+}
+
+const LineMetrics &TControl::lineMetrics() const
+{
+    if (!m_lineMetrics)
+        m_lineMetrics = classicLineMetrics(font());
+    return *m_lineMetrics;
+}
+
+void TControl::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_lineMetrics.reset();
+    QWidget::changeEvent(event);
 }

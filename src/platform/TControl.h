@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Colors.h"
+#include "Fonts.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // What panels and labels share, as in the classic library: a caption, a
 // background colour and a letter colour, each repainted by the control
-// itself when it changes. Setting a value it already has does nothing.
+// itself when it changes, and the classic line metrics of its font. Setting
+// a value it already has does nothing.
 //
 // It does not draw: each kind of control paints and measures its own way,
 // and says through the three hooks what a change has to repaint.
@@ -34,7 +38,13 @@ protected:
     virtual void colorChanged() = 0;
     virtual void fontColorChanged() = 0;
 
+    // The line of the control's font as the classic platform lays it out.
+    const LineMetrics &lineMetrics() const;
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Measured when first needed, from the font the control has by then.
+    mutable std::optional<LineMetrics> m_lineMetrics;
     QString m_caption;
     TColor m_color = Graphics::clBtnFace;
     TColor m_fontColor = Graphics::clWindowText;

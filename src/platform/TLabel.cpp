@@ -83,13 +83,6 @@ QSize TLabel::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
-const LineMetrics &TLabel::lineMetrics() const
-{
-    if (!m_lineMetrics)
-        m_lineMetrics = classicLineMetrics(font());
-    return *m_lineMetrics;
-}
-
 void TLabel::fitToText()
 {
     updateGeometry();
@@ -114,11 +107,10 @@ bool TLabel::event(QEvent *event)
 
 void TLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        m_lineMetrics.reset();
+    // The base forgets the line metrics of the old font first.
+    TControl::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
         fitToText();
-    }
-    QWidget::changeEvent(event);
 }
 
 void TLabel::paintEvent(QPaintEvent *)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "Fonts.h"
 #include "TControl.h"
-
-#include <optional>
 
 // How a classic label draws its text across its width.
 enum class TAlignment { LeftJustify, RightJustify, Center };
@@ -35,10 +32,7 @@ protected:
 
 private:
     void fitToText();
-    const LineMetrics &lineMetrics() const;
 
-    // Measured when first needed, from the font the label has by then.
-    mutable std::optional<LineMetrics> m_lineMetrics;
     TAlignment m_alignment = TAlignment::LeftJustify;
     bool m_transparent = false;
 };

@@ -88,6 +88,21 @@ void TPanel::paintEvent(QPaintEvent *)
 
     if (caption().isEmpty())
         return;
+    // Centred the classic way: the font's whole line, Windows ascent plus
+    // descent, sits in the middle of the area, and the baseline lies its
+    // ascent below the line's top. Centring Qt's tighter line box instead
+    // would lift a large caption several pixels.
+    const QRect lineBox = captionLine();
+    const QFontMetrics qtMetrics(font());
+    const QRect textRect(lineBox.left(), lineBox.top() + lineMetrics().ascent - qtMetrics.ascent(),
+                         lineBox.width(), qtMetrics.height());
     painter.setPen(toQColor(fontColor()));
-    painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption());
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption());
+}
+
+QRect TPanel::captionLine() const
+{
+    const QRect area = captionRect();
+    const int height = lineMetrics().height;
+    return {area.left(), area.top() + (area.height() - height) / 2, area.width(), height};
 }

@@ -18,6 +18,9 @@ public:
 
     // The rectangle inside the border and bevel, where the caption sits.
     QRect captionRect() const;
+    // The caption's line, as wide as that rectangle and one line of the
+    // font high, centred in it the classic way.
+    QRect captionLine() const;
 
 protected:
     void captionChanged(const QString &previous) override;
