@@ -11,18 +11,6 @@ if(UNIX AND NOT APPLE)
     install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
             FILES_MATCHING PATTERN arrayswap.png)
 
-    # The window is laid out for Tahoma, and Wine keeps its Tahoma where
-    # fontconfig does not look. A link in a directory fontconfig already scans
-    # shows it that one file (the regular face only: Wine's bold is hardly
-    # heavier, and Qt's emboldened regular is closer to Tahoma Bold). It needs
-    # no configuration file, and the fonts directory's own trigger refreshes
-    # fontconfig's cache when the package comes or goes. Without fonts-wine
-    # the link dangles and fontconfig passes over it.
-    set(tahomaLink ${CMAKE_CURRENT_BINARY_DIR}/fonts/tahoma.ttf)
-    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fonts)
-    file(CREATE_LINK /usr/share/wine/fonts/tahoma.ttf ${tahomaLink} SYMBOLIC)
-    install(FILES ${tahomaLink} DESTINATION ${CMAKE_INSTALL_DATADIR}/fonts/truetype/arrayswap)
-
     set(CPACK_GENERATOR DEB)
 endif()
 
@@ -40,7 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Qt and C++ libraries, found from what the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts the window is laid out for (Courier New's metric twin and Tahoma).
+# The fonts the window is laid out for: Courier New's metric twin, and Wine's
+# Tahoma, which the program adds for itself alone at start-up.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-wine")
 # Qt's own texts in Russian; without them they stay English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

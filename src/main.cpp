@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "FirstFrameReport.h"
+#include "PrivateFont.h"
 #include "QtTranslation.h"
 #include "Unit1.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Ties the window to its installed menu entry and icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("arrayswap"));
+    addPrivateTahoma();
     installQtRussian(application);
     installAccessibility();
     // New controls take Tahoma, as on the platform the lesson was made for;

@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Installs the build into a fresh prefix and checks what lands there: the
-# program, its menu entry, an icon of every size in the hicolor theme, the
-# Tahoma link, and nothing else.
+# program, its menu entry, an icon of every size in the hicolor theme, and
+# nothing else: in particular nothing in a system font folder.
 #
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty dir to fill> -P InstallTree.cmake
 
@@ -20,7 +20,7 @@ macro(fail text)
 endmacro()
 
 set(iconSizes 16 24 32 48 64 128 256)
-set(expected bin/arrayswap share/applications/arrayswap.desktop share/fonts/truetype/arrayswap/tahoma.ttf)
+set(expected bin/arrayswap share/applications/arrayswap.desktop)
 foreach(size IN LISTS iconSizes)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/arrayswap.png)
 endforeach()
@@ -67,16 +67,6 @@ foreach(size IN LISTS iconSizes)
         fail("${size}x${size}/apps/arrayswap.png is a ${width}x${height} picture (signature ${signature})")
     endif()
 endforeach()
-
-set(tahoma "${PREFIX}/share/fonts/truetype/arrayswap/tahoma.ttf")
-if(IS_SYMLINK "${tahoma}")
-    file(READ_SYMLINK "${tahoma}" target)
-    if(NOT target STREQUAL "/usr/share/wine/fonts/tahoma.ttf")
-        fail("the Tahoma link points to ${target}")
-    endif()
-else()
-    fail("the Tahoma font is not a link to Wine's")
-endif()
 
 if(failures)
     message(FATAL_ERROR "install tree under ${PREFIX}:\n${failures}")
