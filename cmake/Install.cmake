@@ -7,9 +7,35 @@ include(GNUInstallDirs)
 install(TARGETS arrayswap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(UNIX AND NOT APPLE)
-    install(FILES packaging/linux/arrayswap.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES packaging/linux/org.example.arrayswap.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES packaging/linux/org.example.arrayswap.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
             FILES_MATCHING PATTERN arrayswap.png)
+
+    # The changelog's latest entry names the version the package carries.
+    file(STRINGS packaging/linux/changelog latestEntry LIMIT_COUNT 1)
+    if(NOT latestEntry MATCHES "^arrayswap \\(${PROJECT_VERSION}\\) ")
+        message(FATAL_ERROR "packaging/linux/changelog begins with \"${latestEntry}\", not with version ${PROJECT_VERSION}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/linux/changelog)
+
+    # Debian wants the changelog and the manual page compressed, without the
+    # time stamp and name that would make every build's package differ.
+    find_program(GZIP gzip REQUIRED)
+    set(packedDocs "")
+    foreach(doc IN ITEMS changelog arrayswap.1)
+        set(packed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${doc}.gz)
+        add_custom_command(OUTPUT ${packed}
+            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/linux/${doc} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${doc}
+            COMMAND ${GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/packaging/${doc}
+            DEPENDS packaging/linux/${doc}
+            COMMENT "Compressing ${doc}")
+        list(APPEND packedDocs ${packed})
+    endforeach()
+    add_custom_target(packed_docs ALL DEPENDS ${packedDocs})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/arrayswap.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES packaging/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/arrayswap)
 
     set(CPACK_GENERATOR DEB)
 endif()

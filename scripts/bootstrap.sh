@@ -22,7 +22,10 @@ packages=(
     fonts-liberation2 fonts-wine fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-    packages+=(clang-tidy desktop-file-utils)
+    # The static checks, and the checkers of the menu entry, the package and
+    # the AppStream metadata; dpkg-dev and file make the package's
+    # dependencies.
+    packages+=(clang-tidy desktop-file-utils lintian appstream dpkg-dev file)
 fi
 
 missing=()

@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     // Ties the window to its installed menu entry and icon on Wayland.
-    QGuiApplication::setDesktopFileName(QStringLiteral("arrayswap"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.arrayswap"));
     addPrivateTahoma();
     installQtRussian(application);
     installAccessibility();
