@@ -22,10 +22,10 @@ packages=(
     fonts-liberation2 fonts-wine fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-    # The static checks, and the checkers of the menu entry, the package and
-    # the AppStream metadata; dpkg-dev and file make the package's
-    # dependencies.
-    packages+=(clang-tidy desktop-file-utils lintian appstream dpkg-dev file)
+    # The static checks, and the checkers of the menu entry, the package,
+    # the licence headers and the AppStream metadata; dpkg-dev and file make
+    # the package's dependencies.
+    packages+=(clang-tidy desktop-file-utils lintian reuse appstream dpkg-dev file)
 fi
 
 missing=()
