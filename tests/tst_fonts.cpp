@@ -3,6 +3,7 @@
 // (tests/system-fonts.conf), so that no Tahoma reaches Qt but through the
 // program, whatever earlier set-ups left on the machine.
 
+#include "CaptionInk.h"
 #include "PrivateFont.h"
 #include "Unit1.h"
 
@@ -20,23 +21,6 @@ const QString wineTahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
 int alwaysSix(int)
 {
     return 6;
-}
-
-// Pixels of `area` in `shown` that differ from `background` in some channel
-// by more than rounding could: the letters of a caption drawn there (the
-// listing's line numbers are the faintest, 233 grey on white).
-int inkPixels(const QImage &shown, const QRect &area, QColor background)
-{
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = shown.pixel(x, y);
-            if (std::abs(qRed(pixel) - background.red()) > 12
-                || std::abs(qGreen(pixel) - background.green()) > 12
-                || std::abs(qBlue(pixel) - background.blue()) > 12)
-                ++ink;
-        }
-    return ink;
 }
 
 // Every caption of the first tab must show on screen: the labels of the
@@ -57,7 +41,8 @@ void checkEveryCaptionShows(TForm1 &window)
                 continue;
         }
         ++checked;
-        QVERIFY2(inkPixels(shown, area, toQColor(label->color())) > 10,
+        // 12: the listing's line numbers are the faintest, 233 grey on white.
+        QVERIFY2(inkBounds(shown, area, toQColor(label->color()).rgb(), 12).isValid(),
                  qPrintable(QStringLiteral("label %1 \"%2\" shows no letters")
                                 .arg(label->objectName(), label->caption())));
     }
@@ -67,16 +52,13 @@ void checkEveryCaptionShows(TForm1 &window)
         ++checked;
         const QRect area(box->mapTo(&window, box->captionRect().topLeft()),
                          box->captionRect().size());
-        QVERIFY2(inkPixels(shown, area, toQColor(box->color())) > 30,
+        QVERIFY2(inkBounds(shown, area, toQColor(box->color()).rgb(), 40).isValid(),
                  qPrintable(QStringLiteral("box %1 shows no \"?!\"").arg(box->objectName())));
     }
     for (const QPushButton *button : window.findChildren<QPushButton *>()) {
         ++checked;
-        // Right of the glyph, where only the caption is drawn.
-        const QRect face = button->rect().adjusted(4 + button->iconSize().width() + 4, 4, -4, -4);
-        const QRect area(button->mapTo(&window, face.topLeft()), face.size());
-        const QColor background = shown.pixelColor(area.topLeft());
-        QVERIFY2(inkPixels(shown, area, background) > 10,
+        const QRect face(button->mapTo(&window, QPoint(3, 3)), button->size() - QSize(6, 6));
+        QVERIFY2(captionRightOfGlyph(shown, face, 40).isValid(),
                  qPrintable(QStringLiteral("button %1 shows no caption").arg(button->text())));
     }
     // Four captions in the memory area, fifteen cells and three boxes, the
