@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "FirstFrameReport.h"
+#include "PrivateFont.h"
 #include "QtTranslation.h"
 #include "Unit1.h"
 
@@ -9,7 +10,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     // Ties the window to its installed menu entry and icon on Wayland.
-    QGuiApplication::setDesktopFileName(QStringLiteral("arrayswap"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.arrayswap"));
+    addPrivateTahoma();
     installQtRussian(application);
     installAccessibility();
     // New controls take Tahoma, as on the platform the lesson was made for;
