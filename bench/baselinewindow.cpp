@@ -3,10 +3,12 @@
 // caption:
 //
 //   baselinewindow        an empty window, which never starts the font system
-//   baselinewindow text   one line of the listing in the listing's font: what
-//                         any window that shows text pays at least
+//   baselinewindow text   one line of the listing in the listing's font, added
+//                         the way the lesson program adds it: what any
+//                         window that shows text pays at least
 
 #include "FirstFrameReport.h"
+#include "platform/PrivateFont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
     window.setFixedSize(987, 672);
     window.setWindowTitle(QStringLiteral("Обработка двумерных массивов. Обмен столбцов массива."));
     if (argc > 1 && std::strcmp(argv[1], "text") == 0) {
+        // The listing's face, found the way the lesson program finds it.
+        addPrivateTahoma();
         auto *line = new QLabel(QStringLiteral("  for i := 1 to 3 do"), &window);
         QFont listingFont(QStringLiteral("Tahoma"));
         listingFont.setPixelSize(24);

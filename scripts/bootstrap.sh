@@ -17,11 +17,15 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-translations-l10n
-    # Courier New's metric twin, and Wine's Tahoma as Tahoma's.
+    # Courier New's metric twin, and Wine's Tahoma, which the program adds
+    # for itself alone at start-up.
     fonts-liberation2 fonts-wine fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-    packages+=(clang-tidy desktop-file-utils)
+    # The static checks, and the checkers of the menu entry, the package,
+    # the licence headers and the AppStream metadata; dpkg-dev and file make
+    # the package's dependencies.
+    packages+=(clang-tidy desktop-file-utils lintian reuse appstream dpkg-dev file)
 fi
 
 missing=()
@@ -31,17 +35,6 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# Wine keeps its Tahoma out of fontconfig's sight; show fontconfig the regular
-# face only: Wine's bold face is hardly heavier than the regular one, and the
-# bold that Qt draws from the regular outlines looks far more like Tahoma Bold.
-tahoma=/usr/share/wine/fonts/tahoma.ttf
-fonts=/usr/local/share/fonts/tahoma-wine
-if [ -f "$tahoma" ] && [ ! -e "$fonts/tahoma.ttf" ]; then
-    as_root mkdir -p "$fonts"
-    as_root ln -sf "$tahoma" "$fonts/tahoma.ttf"
-    as_root fc-cache -f "$fonts" >/dev/null
 fi
 
 jobs=$(nproc)

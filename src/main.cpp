@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "platform/Accessibility.h"
 #include "platform/Fonts.h"
+#include "platform/PrivateFont.h"
 #include "platform/QtTranslation.h"
 
 #include <QApplication>
@@ -10,7 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     // Ties the window to its installed menu entry and icon on Wayland.
-    QGuiApplication::setDesktopFileName(QStringLiteral("arrayswap"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.arrayswap"));
+    addPrivateTahoma();
     installQtRussian(application);
     installAccessibility();
     // New controls take Tahoma, as on the platform the lesson was made for;

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Installs the build into a fresh prefix and checks what lands there: the
-# program, its menu entry, an icon of every size in the hicolor theme, the
-# Tahoma link, and nothing else.
+# program, its menu entry and AppStream metadata, an icon of every size in the
+# hicolor theme, the manual page, the copyright and changelog, and nothing
+# else: in particular nothing in a system font folder.
 #
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty dir to fill> -P InstallTree.cmake
 
@@ -20,7 +21,9 @@ macro(fail text)
 endmacro()
 
 set(iconSizes 16 24 32 48 64 128 256)
-set(expected bin/arrayswap share/applications/arrayswap.desktop share/fonts/truetype/arrayswap/tahoma.ttf)
+set(expected bin/arrayswap share/applications/org.example.arrayswap.desktop
+    share/metainfo/org.example.arrayswap.metainfo.xml share/man/man1/arrayswap.1.gz
+    share/doc/arrayswap/copyright share/doc/arrayswap/changelog.gz)
 foreach(size IN LISTS iconSizes)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/arrayswap.png)
 endforeach()
@@ -39,8 +42,9 @@ if(notExecutable)
 endif()
 
 # The menu entry starts the installed program and shows the installed icon.
-file(STRINGS "${PREFIX}/share/applications/arrayswap.desktop" entry ENCODING UTF-8)
-foreach(line IN ITEMS "Exec=arrayswap" "Icon=arrayswap" "Type=Application" "Name=Обмен столбцов массива")
+file(STRINGS "${PREFIX}/share/applications/org.example.arrayswap.desktop" entry ENCODING UTF-8)
+foreach(line IN ITEMS "Exec=arrayswap" "Icon=arrayswap" "Type=Application" "Name=Обмен столбцов массива"
+                     "Exec=env QT_SCALE_FACTOR=1.5 arrayswap" "Exec=env QT_SCALE_FACTOR=2 arrayswap")
     if(NOT line IN_LIST entry)
         fail("the menu entry lacks the line ${line}")
     endif()
@@ -68,15 +72,17 @@ foreach(size IN LISTS iconSizes)
     endif()
 endforeach()
 
-set(tahoma "${PREFIX}/share/fonts/truetype/arrayswap/tahoma.ttf")
-if(IS_SYMLINK "${tahoma}")
-    file(READ_SYMLINK "${tahoma}" target)
-    if(NOT target STREQUAL "/usr/share/wine/fonts/tahoma.ttf")
-        fail("the Tahoma link points to ${target}")
+# The manual page and the changelog are gzip files that carry no time stamp,
+# so that every build of a version gives the same package.
+foreach(packed IN ITEMS share/man/man1/arrayswap.1.gz share/doc/arrayswap/changelog.gz)
+    if(NOT EXISTS "${PREFIX}/${packed}")
+        continue()
     endif()
-else()
-    fail("the Tahoma font is not a link to Wine's")
-endif()
+    file(READ "${PREFIX}/${packed}" header LIMIT 8 HEX)
+    if(NOT header MATCHES "^1f8b0800" OR NOT header MATCHES "00000000$")
+        fail("${packed} is not gzip data without a time stamp: ${header}")
+    endif()
+endforeach()
 
 if(failures)
     message(FATAL_ERROR "install tree under ${PREFIX}:\n${failures}")

@@ -1,0 +1,13 @@
+#include "PrivateFont.h"
+
+#include <QFontDatabase>
+
+int addPrivateTahoma(const QString &file)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(file);
+    return -1;
+#else
+    return QFontDatabase::addApplicationFont(file);
+#endif
+}

@@ -1,0 +1,17 @@
+// Linked into the tests, the screenshot tool and the benchmark, so that they
+// see the window with the face the program adds for itself at start-up.
+
+#include "platform/PrivateFont.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void addTahomaAtStart()
+{
+    addPrivateTahoma();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(addTahomaAtStart)
