@@ -113,7 +113,7 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
 {
     if (receiver->window() != &form)
         return false;
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const KeyAction action = actionFor(key.key());
     if (action == KeyAction::None)
