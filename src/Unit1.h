@@ -7,7 +7,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class Classroom;
 
 // The one window of the lesson: it shows, step by step, how the lesson
 // program fills a 3×5 array, prints it, swaps its first and fifth columns and
@@ -61,6 +64,8 @@ protected:
 private:
     // Tests reach the listing, display and step operations through this.
     friend struct TForm1Access;
+    // Stepping back puts the lesson's state and its random values back.
+    friend class StepHistory;
 
     void FormCreate();
 
@@ -94,4 +99,7 @@ private:
     std::vector<TLabel *> ACodeString;
     RandomSource random;
     bool centred = false;
+    // Keys, the presentation remote and stepping back. Declared last, so
+    // that it goes before the components it watches.
+    std::unique_ptr<Classroom> classroom;
 };
