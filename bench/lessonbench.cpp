@@ -7,6 +7,8 @@
 //   resident memory at the first frame       at most the text floor's + 4 MiB
 //   one step and the repaint it causes, 99th percentile over a run of 134
 //   steps, each step's cost its median over 10 runs            at most 1 ms
+//   one step back (Page Up) and its repaint, the same way over the 132
+//   steps back from the last printed row to the first step     at most 2 ms
 //   CPU time while waiting after start-up and while paused   under 1 ms/s
 //   automatic mode: each interval between steps from 1000 ms to
 //   1000 ms + the cost of the step that began it + 5 ms
@@ -24,11 +26,12 @@
 // with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
 // platform, on a machine otherwise idle; it takes about a minute.
 
-#include "TForm1Access.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QTimer>
@@ -263,8 +266,9 @@ void measureStartUpAndMemory(Verdict &verdict)
                    startUpFactor * floorMs, "ms",
                    QStringLiteral("1.25 x text floor %1 ms").arg(floorMs, 0, 'f', 1));
 
-    Verdict::inform("resident memory, empty window",
-                    QStringLiteral("median %1 MiB").arg(median(emptyWindow.residentMiB), 0, 'f', 1));
+    Verdict::inform(
+        "resident memory, empty window",
+        QStringLiteral("median %1 MiB").arg(median(emptyWindow.residentMiB), 0, 'f', 1));
     const double floorMiB = median(textFloor.residentMiB);
     verdict.atMost("resident memory at first frame, median", median(lesson.residentMiB),
                    floorMiB + memoryAllowanceMiB, "MiB",
@@ -341,13 +345,14 @@ void measureSteps(Verdict &verdict)
         for (int step = 0; step < stepsPerRun; ++step) {
             counter.widgets = 0;
             counter.pixels = 0;
-            stateOfStep[std::size_t(step)] = TForm1Access::nextStep(window);
+            stateOfStep[std::size_t(step)] = window.nextStep();
             const qint64 cpuBefore = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
             const qint64 before = monotonicNs();
+            // Clicked, as the user steps: the step is kept for stepping back.
             if (step == 0)
-                window.bbStartClick();
+                window.bbStart->click();
             else
-                window.bbNextClick();
+                window.bbNext->click();
             // The step leaves its repaint posted; this runs it, to the frame.
             QApplication::processEvents();
             const double cost = toMs(monotonicNs() - before);
@@ -399,6 +404,45 @@ void measureSteps(Verdict &verdict)
                         .arg(median(pixels))
                         .arg(*std::max_element(widgets.begin(), widgets.end()))
                         .arg(*std::max_element(pixels.begin(), pixels.end())));
+}
+
+void measureStepsBack(Verdict &verdict)
+{
+    TForm1 window(deterministicRandom);
+    showAndSettle(window);
+
+    // From the last printed row (state 160 shown) back to the first step.
+    constexpr int stepsBack = stepsPerRun - 2;
+    std::vector<std::vector<double>> costsOfStep(stepsBack);
+    window.bbStart->click();
+    for (int run = 0; run < stepRuns; ++run) {
+        // Forward again replays the run's values, so every run is the same.
+        while (window.bbNext->isEnabled() && window.nextStep() != 200)
+            window.bbNext->click();
+        QApplication::processEvents();
+        for (int step = 0; step < stepsBack; ++step) {
+            QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+            QWidget *focus = window.focusWidget() ? window.focusWidget() : &window;
+            const qint64 before = monotonicNs();
+            QApplication::sendEvent(focus, &pageUp);
+            QApplication::processEvents();
+            costsOfStep[std::size_t(step)].push_back(toMs(monotonicNs() - before));
+        }
+        if (window.nextStep() != 5)
+            giveUp("stepping back did not reach the first step");
+    }
+
+    std::vector<double> typical;
+    typical.reserve(costsOfStep.size());
+    for (const std::vector<double> &samples : costsOfStep)
+        typical.push_back(median(samples));
+    Verdict::inform("step back and repaint, median",
+                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps back)")
+                        .arg(median(typical), 0, 'f', 3)
+                        .arg(stepRuns)
+                        .arg(stepsBack));
+    verdict.atMost("step back and repaint, 99th percentile", percentile(typical, 0.99),
+                   stepBudgetMs, "ms");
 }
 
 void measureCadenceAndPause(Verdict &verdict)
@@ -455,20 +499,19 @@ void measureCadenceAndPause(Verdict &verdict)
                    "ms");
     // Each interval counts from the end of the step before it, so small
     // lateness adds up over a run; no one watching can see it.
-    Verdict::inform("automatic lateness, summed",
-                    QStringLiteral("%1 ms over %2 intervals")
-                        .arg(summed, 0, 'f', 3)
-                        .arg(starts.size() - 1));
+    Verdict::inform(
+        "automatic lateness, summed",
+        QStringLiteral("%1 ms over %2 intervals").arg(summed, 0, 'f', 3).arg(starts.size() - 1));
 
     // Leave automatic mode mid-run and wait, as a teacher who pauses to talk.
     window.bbPauseAutoClick();
-    const int pausedAt = TForm1Access::nextStep(window);
+    const int pausedAt = window.nextStep();
     const qint64 cpuBefore = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     const qint64 wallBefore = monotonicNs();
     waitInEventLoop(idleMilliseconds);
     const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
     const double cpuMs = toMs(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore);
-    if (TForm1Access::nextStep(window) != pausedAt || window.Timer1->isEnabled())
+    if (window.nextStep() != pausedAt || window.Timer1->isEnabled())
         giveUp("the paused run went on stepping");
     verdict.below("idle CPU paused mid-run", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }
@@ -485,6 +528,7 @@ int main(int argc, char *argv[])
     measureStartUpAndMemory(verdict);
     measureIdleAfterStartUp(verdict);
     measureSteps(verdict);
+    measureStepsBack(verdict);
     measureCadenceAndPause(verdict);
 
     if (verdict.allMet()) {

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Classroom.h"
 #include "LessonLines.h"
 #include "platform/FindComponent.h"
 #include "platform/Fonts.h"
@@ -81,6 +82,9 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     connect(Timer1, &TTimer::OnTimer, this, &TForm1::Timer1Timer);
 
     FormCreate();
+    // After the handlers' connections: it hears each click and tick once
+    // the handler has run.
+    m_classroom = std::make_unique<Classroom>(*this);
 }
 
 void TForm1::showEvent(QShowEvent *event)

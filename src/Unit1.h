@@ -11,7 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class Classroom;
 
 // The one window of the lesson: it shows, step by step, how the lesson
 // program fills a 3×5 array, prints it, swaps its first and fifth columns and
@@ -44,6 +47,12 @@ public:
     // The cell that shows A[r][c].
     std::array<std::array<TPanel *, 6>, 4> ZA{};
 
+    // The code label of every listing line; element n − 1 belongs to line n.
+    const std::vector<TLabel *> &codeLines() const { return ACodeString; }
+    // The state the next step performs.
+    int nextStep() const { return NextStep; }
+    bool isAuto() const { return Auto; }
+
 public slots:
     void bbStartClick();
     void bbNextClick();
@@ -60,6 +69,8 @@ private:
     // Tests reach the private state and the listing, display and step
     // operations through this.
     friend struct TForm1Access;
+    // Stepping back puts the lesson's state and its random values back.
+    friend class StepHistory;
 
     // Which of bbStart, bbNext, bbStop, bbAuto and bbPauseAuto are enabled.
     struct ButtonStates
@@ -124,4 +135,7 @@ private:
     std::vector<TLabel *> ACodeString;
     RandomSource m_random;
     bool m_centred = false;
+    // Keys, the presentation remote and stepping back. Declared last, so
+    // that it goes before the components it watches.
+    std::unique_ptr<Classroom> m_classroom;
 };

@@ -4,16 +4,10 @@
 
 #include <vector>
 
-// Lets a test read the window's private state and call its own listing,
-// display and step operations, which only the window's handlers use.
+// Lets a test call the window's own listing, display and step operations,
+// which only the window's handlers use.
 struct TForm1Access
 {
-    // The code label of every listing line; element n − 1 belongs to line n.
-    static const std::vector<TLabel *> &codeLines(const TForm1 &form) { return form.ACodeString; }
-    // The state the next step performs.
-    static int nextStep(const TForm1 &form) { return form.NextStep; }
-    static bool isAuto(const TForm1 &form) { return form.Auto; }
-
     static void HighlightLine(TForm1 &form, int line) { form.HighlightLine(line); }
     static void MarkLines(TForm1 &form, const TLineSet &lines) { form.MarkLines(lines); }
     static void TintLines(TForm1 &form, const TLineSet &lines) { form.TintLines(lines); }

@@ -65,7 +65,7 @@ inline bool hasPixel(const QImage &image, const QColor &colour)
 inline QList<int> highlightedLines(const TForm1 &form)
 {
     QList<int> lines;
-    const std::vector<TLabel *> &code = TForm1Access::codeLines(form);
+    const std::vector<TLabel *> &code = form.codeLines();
     for (std::size_t n = 0; n < code.size(); ++n) {
         const TColor background = code[n]->color();
         if (background == yellow)

@@ -31,10 +31,10 @@ struct Snapshot
     QList<TColor> lineBackgrounds;
 
     explicit Snapshot(const TForm1 &window)
-        : nextStep(TForm1Access::nextStep(window)), i(window.z_i->caption()),
-          j(window.z_j->caption()), t(window.z_k->caption()), screen(window.mOut->toPlainText())
+        : nextStep(window.nextStep()), i(window.z_i->caption()), j(window.z_j->caption()),
+          t(window.z_k->caption()), screen(window.mOut->toPlainText())
     {
-        for (const TLabel *line : TForm1Access::codeLines(window))
+        for (const TLabel *line : window.codeLines())
             lineBackgrounds << line->color();
     }
     bool operator==(const Snapshot &) const = default;

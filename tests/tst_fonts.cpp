@@ -119,7 +119,7 @@ private slots:
         TForm1 window(alwaysSeven);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (const TLabel *row : TForm1Access::codeLines(window))
+        for (const TLabel *row : window.codeLines())
             QCOMPARE(row->height(), 29);
         checkEveryCaptionShows(window);
     }

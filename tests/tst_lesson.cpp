@@ -56,8 +56,8 @@ QString row(const QList<int> &values)
 QList<int> linesIn(const TForm1 &form, TColor colour)
 {
     QList<int> lines;
-    for (std::size_t n = 0; n < TForm1Access::codeLines(form).size(); ++n)
-        if (TForm1Access::codeLines(form)[n]->fontColor() == colour)
+    for (std::size_t n = 0; n < form.codeLines().size(); ++n)
+        if (form.codeLines()[n]->fontColor() == colour)
             lines.append(int(n) + 1);
     return lines;
 }
@@ -210,7 +210,7 @@ void LessonTest::wholeRunThroughNext()
         click(f.bbNext);
         QCOMPARE(listingScroll->value(), scrolledTo);
     }
-    QCOMPARE(TForm1Access::nextStep(f), 28);
+    QCOMPARE(f.nextStep(), 28);
     const QList<int> filled = cellValues(f);
     for (int value : filled)
         QVERIFY2(value >= 1 && value <= 10, "a cell shows no value from 1 to 10");
@@ -225,7 +225,7 @@ void LessonTest::wholeRunThroughNext()
         ++steps;
         QVERIFY2(listingScroll->value() == scrolledTo,
                  qPrintable(QStringLiteral("step %1 scrolled the listing").arg(steps)));
-        if (TForm1Access::nextStep(f) == 100)
+        if (f.nextStep() == 100)
             QCOMPARE(cellValues(f), swapped);
         QVERIFY2(steps <= 134, "the run goes on past its last step");
     }
@@ -470,7 +470,7 @@ void LessonTest::unknownStateDoesNothing()
     for (int state : {1, 6, 199, 201, -5}) {
         TForm1Access::setNextStep(f, state);
         TForm1Access::DoStep(f);
-        QCOMPARE(TForm1Access::nextStep(f), state);
+        QCOMPARE(f.nextStep(), state);
         QCOMPARE(highlightedLine(f), 8);
         QCOMPARE(screenLines(f.mOut), screen);
         QCOMPARE(look(f.z_i) + look(f.z_j), boxes);
@@ -693,11 +693,11 @@ void LessonTest::renderedCellAndLineColours()
     const QImage writtenCell = f.za11->grab().toImage();
     QCOMPARE(writtenCell.pixel(3, 3), qRgb(255, 255, 0));
     QCOMPARE(writtenCell.pixel(56, 53), qRgb(255, 255, 0));
-    QVERIFY2(hasPixel(TForm1Access::codeLines(f)[7]->grab().toImage(), qRgb(128, 5, 250)),
+    QVERIFY2(hasPixel(f.codeLines()[7]->grab().toImage(), qRgb(128, 5, 250)),
              "line 8 shows no violet letters");
-    QVERIFY2(hasPixel(TForm1Access::codeLines(f)[6]->grab().toImage(), qRgb(0, 0, 255)),
+    QVERIFY2(hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(0, 0, 255)),
              "line 7 shows no blue letters");
-    QVERIFY2(!hasPixel(TForm1Access::codeLines(f)[6]->grab().toImage(), qRgb(128, 5, 250)),
+    QVERIFY2(!hasPixel(f.codeLines()[6]->grab().toImage(), qRgb(128, 5, 250)),
              "line 7 shows violet letters");
 
     for (int step = 4; step < 42; ++step)

@@ -1,10 +1,12 @@
 // Drives the lesson window through long random sequences of everything that
 // can happen to it -- clicks on the buttons a user can reach, ticks of the
-// timer while it runs, switching tabs, closing the window -- and after every
-// event compares all that the user can see with a reference model.
+// timer while it runs, the keys of the keyboard and the presentation remote
+// (stepping back among them), switching tabs, closing the window -- and after
+// every event compares all that the user can see with a reference model.
 //
 // The model is the lesson written down as data: the 26 states with their
-// line, actions and successor, the button table and the run-control rules.
+// line, actions and successor, the button table, the run-control rules and
+// the key table; for stepping back it keeps its own history of the run.
 // It shares no code with the program; the only thing the two have in common
 // is the stream of random array values, which each draws from its own twin
 // of one seeded generator.
@@ -57,6 +59,38 @@ constexpr int buttonCount = 5;
 const char *const buttonNames[buttonCount] = {"bbStart", "bbNext", "bbStop", "bbAuto",
                                               "bbPauseAuto"};
 const char *const buttonCaptions[buttonCount] = {"Start", "Next", "Stop", "Auto", "Pause"};
+
+// The keys of the keyboard and the presentation remote.
+enum Key { PageDown, Right, PageUp, Left, Backspace, F5, Escape, B, Period };
+constexpr int keyCount = 9;
+const Qt::Key qtKeys[keyCount] = {Qt::Key_PageDown, Qt::Key_Right,     Qt::Key_PageUp,
+                                  Qt::Key_Left,     Qt::Key_Backspace, Qt::Key_F5,
+                                  Qt::Key_Escape,   Qt::Key_B,         Qt::Key_Period};
+const char *const keyNames[keyCount] = {"Page Down", "Right",  "Page Up", "Left", "Backspace",
+                                        "F5",        "Escape", "B",       "."};
+const char *const keyTexts[keyCount] = {"", "", "", "", "", "", "", "b", "."};
+
+// The key table, on the first tab: a key clicks its button, or, when idle
+// (Start enabled), the button it stands for then; a disabled button does
+// nothing. The rest step back.
+enum class KeyDoes { Click, StepBack };
+struct KeyRow
+{
+    KeyDoes does;
+    Button button = Start;
+    Button whenIdle = Start;
+};
+const KeyRow keyTable[keyCount] = {
+    {KeyDoes::Click, Next, Start},  // Page Down
+    {KeyDoes::Click, Next, Start},  // Right
+    {KeyDoes::StepBack},            // Page Up
+    {KeyDoes::StepBack},            // Left
+    {KeyDoes::StepBack},            // Backspace
+    {KeyDoes::Click, Start, Start}, // F5
+    {KeyDoes::Click, Stop, Stop},   // Escape
+    {KeyDoes::Click, Pause, Auto},  // B
+    {KeyDoes::Click, Pause, Auto},  // .
+};
 
 // Everything the user can see: what the model predicts, and what the window
 // is compared with.
@@ -356,17 +390,39 @@ public:
     int nextStep() const { return nextState; }
     const std::set<int> &statesVisited() const { return visited; }
 
+    int stepsBack() const { return restored; }
+    int valuesReplayed() const { return replayed; }
+
     void click(Button button)
     {
         switch (button) {
-        case Start: perform(onStart); break;
+        case Start:
+            beginRun();
+            perform(onStart);
+            break;
         case Next: perform(onNext); break;
         case Stop: perform(onStop); break;
-        case Auto: perform(onAuto); break;
+        case Auto:
+            beginRun();
+            perform(onAuto);
+            break;
         case Pause: perform(automatic ? onPauseLeavingAuto : onPauseEnteringAuto); break;
         }
     }
     void tick() { perform(onTick); }
+    void press(Key key)
+    {
+        if (view.tab != 0)
+            return;
+        const KeyRow &row = keyTable[key];
+        if (row.does == KeyDoes::StepBack) {
+            stepBack();
+            return;
+        }
+        const Button button = view.enabled[Start] ? row.whenIdle : row.button;
+        if (view.enabled[button])
+            click(button);
+    }
     void showTab(int tab) { view.tab = tab; }
     void close()
     {
@@ -375,6 +431,61 @@ public:
     }
 
 private:
+    // What a step back returns to: all that a step changes.
+    struct Shown
+    {
+        View view;
+        int i, j, t;
+        std::array<std::array<int, 6>, 4> A;
+        int nextState;
+        std::size_t valuesUsed;
+    };
+
+    // A run begins: its history and its values start afresh.
+    void beginRun()
+    {
+        history.clear();
+        drawn.clear();
+        valuesUsed = 0;
+    }
+
+    // Idle: a stopped run cannot be resumed. In automatic mode first what
+    // Pause does; on the run's first step nothing more.
+    void stepBack()
+    {
+        if (view.enabled[Start])
+            return;
+        if (automatic)
+            click(Pause);
+        if (history.size() < 2)
+            return;
+        history.pop_back();
+        const Shown &back = history.back();
+        view.captions = back.view.captions;
+        view.colours = back.view.colours;
+        view.lineBackgrounds = back.view.lineBackgrounds;
+        view.letters = back.view.letters;
+        view.screen = back.view.screen;
+        i = back.i;
+        j = back.j;
+        t = back.t;
+        A = back.A;
+        nextState = back.nextState;
+        valuesUsed = back.valuesUsed;
+        ++restored;
+    }
+
+    // A value drawn earlier in this run and stepped back over comes again.
+    int randomValue()
+    {
+        if (valuesUsed < drawn.size()) {
+            ++replayed;
+            return drawn[valuesUsed++];
+        }
+        drawn.push_back(random(10) + 1);
+        return drawn[valuesUsed++];
+    }
+
     void perform(const std::vector<Action> &actions)
     {
         for (const Action &action : actions)
@@ -446,7 +557,7 @@ private:
             for (int box = 0; box < 15; ++box)
                 view.colours[std::size_t(box)] = infoBk;
             break;
-        case Op::SetCellRandom: writeCell(action.row, action.col, random(10) + 1); break;
+        case Op::SetCellRandom: writeCell(action.row, action.col, randomValue()); break;
         case Op::SetCellFromCell:
             writeCell(action.row, action.col, cell(action.fromRow, action.fromCol));
             break;
@@ -504,6 +615,7 @@ private:
                         : successor.next;
         if (automatic)
             view.timerOn = true;
+        history.push_back({view, i, j, t, A, nextState, valuesUsed});
     }
 
     View view;
@@ -515,14 +627,19 @@ private:
     std::array<std::array<int, 6>, 4> A{};
     std::function<int(int)> random;
     std::set<int> visited;
+    std::vector<Shown> history; // after each step of the current run
+    std::vector<int> drawn;     // the values of the current run, in order
+    std::size_t valuesUsed = 0;
+    int restored = 0;
+    int replayed = 0;
 };
 
-enum class Kind { Click, Tick, Tab, Close, Wait };
+enum class Kind { Click, Tick, Key, Tab, Close, Wait };
 
 struct Event
 {
     Kind kind;
-    int which = 0; // the button for a click, the page for a tab switch
+    int which = 0; // the button for a click, the key, the page for a tab switch
 };
 
 QString describe(const Event &event)
@@ -531,6 +648,7 @@ QString describe(const Event &event)
     case Kind::Click:
         return QStringLiteral("click %1").arg(QLatin1String(buttonCaptions[event.which]));
     case Kind::Tick: return QStringLiteral("tick");
+    case Kind::Key: return QStringLiteral("key %1").arg(QLatin1String(keyNames[event.which]));
     case Kind::Tab: return QStringLiteral("tab %1").arg(event.which + 1);
     case Kind::Close: return QStringLiteral("close");
     case Kind::Wait: return QStringLiteral("wait");
@@ -595,6 +713,7 @@ public:
         case Kind::Click:
             return view.open && view.tab == 0 && view.enabled[std::size_t(event.which)];
         case Kind::Tick: return view.open && view.timerOn;
+        case Kind::Key: return view.open;
         case Kind::Tab: return view.open && event.which != view.tab;
         case Kind::Close: return view.open;
         case Kind::Wait: return !view.open;
@@ -621,6 +740,17 @@ public:
             emit window->Timer1->OnTimer();
             lesson.tick();
             break;
+        case Kind::Key: {
+            // On the first tab the key goes wherever the focus happens to
+            // be; on the second the user types into the text box.
+            if (lesson.seen().tab == 1)
+                window->Memo1->setFocus(Qt::MouseFocusReason);
+            QWidget *focus = window->focusWidget();
+            QTest::sendKeyEvent(QTest::Click, focus ? focus : window.get(), qtKeys[event.which],
+                                QLatin1String(keyTexts[event.which]), Qt::NoModifier);
+            lesson.press(Key(event.which));
+            break;
+        }
         case Kind::Tab:
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(event.which).center());
             lesson.showTab(event.which);
@@ -656,7 +786,7 @@ public:
                              .arg(box->objectName(), colourName(box->color()),
                                   colourName(expected.colours[std::size_t(b)]));
         }
-        const std::vector<TLabel *> &lines = TForm1Access::codeLines(*window);
+        const std::vector<TLabel *> &lines = window->codeLines();
         if (int(lines.size()) != lineCount) {
             found << QStringLiteral("the listing has %1 lines").arg(lines.size());
         } else {
@@ -714,7 +844,7 @@ public:
                              .arg(seen & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                              .arg(colourName(expected.colours[std::size_t(b)]));
         }
-        const std::vector<TLabel *> &lines = TForm1Access::codeLines(*window);
+        const std::vector<TLabel *> &lines = window->codeLines();
         for (int n = 0; n < lineCount && n < int(lines.size()); ++n) {
             const QImage image = lines[std::size_t(n)]->grab().toImage();
             const QRgb background = shownAs(expected.lineBackgrounds[std::size_t(n)]);
@@ -768,16 +898,22 @@ std::uint64_t splitMix(std::uint64_t x)
 // whole lessons.
 struct Temperament
 {
-    double start, next, stop, automatic, pause, tick, tab;
+    double start, next, stop, automatic, pause, tick, tab, keys, back;
 };
 
 Temperament drawTemperament(std::mt19937_64 &rng)
 {
     std::uniform_real_distribution<double> rare(0.0, 1.0);
     std::uniform_real_distribution<double> some(0.0, 4.0);
-    return {
-        1.0 + some(rng), 20.0, rare(rng) * rare(rng) * 2.0, 1.0 + some(rng), rare(rng) * 3.0, 20.0,
-        rare(rng) * 2.0};
+    return {1.0 + some(rng),
+            20.0,
+            rare(rng) * rare(rng) * 2.0,
+            1.0 + some(rng),
+            rare(rng) * 3.0,
+            20.0,
+            rare(rng) * 2.0,
+            some(rng) * some(rng),
+            rare(rng) * 12.0};
 }
 
 Event drawEvent(const Harness &harness, const Temperament &temperament, std::mt19937_64 &rng)
@@ -793,6 +929,11 @@ Event drawEvent(const Harness &harness, const Temperament &temperament, std::mt1
     offer({Kind::Click, Auto}, temperament.automatic);
     offer({Kind::Click, Pause}, temperament.pause);
     offer({Kind::Tick}, temperament.tick);
+    // The keys that step on or switch modes share one weight, the three
+    // that step back another: some sequences go back and forth a lot.
+    for (int key = 0; key < keyCount; ++key)
+        offer({Kind::Key, key}, keyTable[key].does == KeyDoes::StepBack ? temperament.back / 3
+                                                                        : temperament.keys / 6);
     offer({Kind::Tab, 0}, 1.0);
     offer({Kind::Tab, 1}, temperament.tab);
     offer({Kind::Wait}, 1.0);
@@ -828,6 +969,10 @@ struct Coverage
     int pausedIntoAuto = 0;
     int tabSwitchesInAuto = 0;
     int renderedChecks = 0;
+    int stepsBack = 0;
+    int valuesReplayed = 0;
+    int stepsBackInAuto = 0;
+    int keysOnSecondTab = 0;
 };
 
 // Where a replay's events come from: the next one for the harness as it
@@ -964,10 +1109,9 @@ void ModelTest::startUpMatchesTheModel()
     const QStringList found = harness.differences();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     // The model's listing is the window's.
-    QCOMPARE(int(TForm1Access::codeLines(harness.form()).size()), lineCount);
+    QCOMPARE(int(harness.form().codeLines().size()), lineCount);
     for (int n = 0; n < lineCount; ++n)
-        QCOMPARE(TForm1Access::codeLines(harness.form())[std::size_t(n)]->caption(),
-                 lessonProgram[n]);
+        QCOMPARE(harness.form().codeLines()[std::size_t(n)]->caption(), lessonProgram[n]);
     const QStringList rendered = harness.renderedDifferences();
     QVERIFY2(rendered.isEmpty(), qPrintable(rendered.join(QStringLiteral("; "))));
 }
@@ -1023,11 +1167,18 @@ void ModelTest::randomSequencesMatchTheModel()
                 ++coverage.pausedIntoAuto;
             if (event.kind == Kind::Tab && wasAuto)
                 ++coverage.tabSwitchesInAuto;
+            if (event.kind == Kind::Key && keyTable[event.which].does == KeyDoes::StepBack
+                && wasAuto && before.tab == 0)
+                ++coverage.stepsBackInAuto;
+            if (event.kind == Kind::Key && before.tab == 1)
+                ++coverage.keysOnSecondTab;
         };
         watcher.rendered = [&] { ++coverage.renderedChecks; };
         watcher.finished = [&](const Harness &harness) {
             const std::set<int> &visited = harness.model().statesVisited();
             coverage.states.insert(visited.begin(), visited.end());
+            coverage.stepsBack += harness.model().stepsBack();
+            coverage.valuesReplayed += harness.model().valuesReplayed();
         };
         const std::optional<Failure> failure = replay(valueSeed, next, renderAt, watcher);
         eventsPerformed += std::uint64_t(drawn);
@@ -1057,6 +1208,9 @@ void ModelTest::randomSequencesMatchTheModel()
           double(clock.elapsed()) / 1000.0, coverage.endedByTick, coverage.endedByNext,
           coverage.closedInAuto, coverage.closedByHand, coverage.closedIdle,
           coverage.renderedChecks);
+    qInfo("%d steps back (%d from automatic mode), %d values replayed, %d keys on the second tab",
+          coverage.stepsBack, coverage.stepsBackInAuto, coverage.valuesReplayed,
+          coverage.keysOnSecondTab);
 
     // The sequences must have reached every corner, or agreement says little.
     if (sequences >= 2000) {
@@ -1071,6 +1225,10 @@ void ModelTest::randomSequencesMatchTheModel()
         QVERIFY(coverage.closedIdle > 0);
         QVERIFY(coverage.pausedIntoAuto > 0);
         QVERIFY(coverage.tabSwitchesInAuto > 0);
+        QVERIFY(coverage.stepsBack > 0);
+        QVERIFY(coverage.stepsBackInAuto > 0);
+        QVERIFY(coverage.valuesReplayed > 0);
+        QVERIFY(coverage.keysOnSecondTab > 0);
     }
 }
 

@@ -75,7 +75,7 @@ private slots:
         const QWidget *viewport = window->ScrollBox1->viewport();
         QCOMPARE(window->ScrollBox1->verticalScrollBar()->value(), 0);
         const QRect inView(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
-        const std::vector<TLabel *> &rows = TForm1Access::codeLines(*window);
+        const std::vector<TLabel *> &rows = window->codeLines();
         QCOMPARE(rows.size(), std::size_t(30));
         for (std::size_t n = 0; n < rows.size(); ++n) {
             const TLabel *row = rows[n];

@@ -27,7 +27,7 @@ QString lineColours(const TForm1 &form)
 {
     // One letter per listing line: k black, B blue, V violet, ? anything else.
     QString colours;
-    for (const TLabel *line : TForm1Access::codeLines(form)) {
+    for (const TLabel *line : form.codeLines()) {
         switch (line->fontColor()) {
         case black: colours += 'k'; break;
         case blue: colours += 'B'; break;
@@ -149,7 +149,7 @@ void WindowTest::lessonTextHasNothingElse()
     QCOMPARE(form->Memo1->toPlainText(), lessonProgram.join('\n'));
     QCOMPARE(labelsOf(form->CodePanel).size(), 30);
     QCOMPARE(labelsOf(form->NPanel).size(), 30);
-    QCOMPARE(int(TForm1Access::codeLines(*form).size()), 30);
+    QCOMPARE(int(form->codeLines().size()), 30);
 }
 
 void WindowTest::frame()
@@ -417,8 +417,8 @@ void WindowTest::startUpState()
     QCOMPARE(form->bbPauseAuto->isEnabled(), false);
     QCOMPARE(form->Timer1->isEnabled(), false);
     QCOMPARE(form->Timer1->interval(), 1000);
-    QCOMPARE(TForm1Access::nextStep(*form), 0);
-    QCOMPARE(TForm1Access::isAuto(*form), false);
+    QCOMPARE(form->nextStep(), 0);
+    QCOMPARE(form->isAuto(), false);
 }
 
 void WindowTest::listingRows()
@@ -550,7 +550,7 @@ void WindowTest::renderedHighlightSpansCodeColumn()
 {
     TForm1Access::HighlightLine(*form, 6);
     const QImage column = form->CodePanel->grab().toImage();
-    const TLabel *line6 = TForm1Access::codeLines(*form)[5];
+    const TLabel *line6 = form->codeLines()[5];
     const int below = line6->geometry().bottom(); // under the letters
     const QRgb pureYellow = qRgb(255, 255, 0);
     const QRgb pureWhite = qRgb(255, 255, 255);
@@ -563,8 +563,8 @@ void WindowTest::renderedHighlightSpansCodeColumn()
 
 void WindowTest::renderedLetterColours()
 {
-    const QImage blueLine = TForm1Access::codeLines(*form)[3]->grab().toImage();  // line 4
-    const QImage blackLine = TForm1Access::codeLines(*form)[4]->grab().toImage(); // line 5
+    const QImage blueLine = form->codeLines()[3]->grab().toImage();  // line 4
+    const QImage blackLine = form->codeLines()[4]->grab().toImage(); // line 5
     QVERIFY2(hasPixel(blueLine, QColor(0, 0, 255)), "line 4 has no blue letters");
     QVERIFY2(!hasPixel(blueLine, QColor(0, 0, 0)), "line 4 has black letters");
     QVERIFY2(hasPixel(blackLine, QColor(0, 0, 0)), "line 5 has no black letters");

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "StepHistory.h"
+
+#include <QObject>
+
+class QKeyEvent;
+class QWidget;
+class TForm1;
+
+// Lets a teacher at a projector drive the lesson from the keyboard or a
+// presentation remote, and go back one step:
+//
+// | Keys                     | Action                                        |
+// |--------------------------|-----------------------------------------------|
+// | Page Down, Right         | Next; when idle, Start                        |
+// | Page Up, Left, Backspace | step back (in automatic mode Pause first)     |
+// | F5                       | Start                                         |
+// | Escape                   | Stop                                          |
+// | B, "."                   | Pause; when idle, Auto                        |
+//
+// The keys act while the first tab is shown, whatever has the focus there,
+// and each clicks its button only when that button is enabled, so a key does
+// exactly what the click does. Keys held down with Ctrl, Alt or Meta, and
+// every key on the second tab, keep their ordinary meaning. Enter presses the
+// focused button, as Space does. When a button the focus was on is disabled
+// by what the lesson did, the focus goes to the button needed next: Next
+// while stepping by hand, Pause in automatic mode, Start when idle. The tab
+// strip takes the focus only from the Tab key and ignores the mouse wheel.
+// Each button's tooltip names its keys.
+//
+// It adds to the window and changes nothing a mouse user sees. It must be
+// made after the window has connected its handlers (see StepHistory).
+class Classroom : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Classroom(TForm1 &form);
+    ~Classroom() override;
+
+    // What Page Up does: leaves automatic mode as Pause does, then shows the
+    // previous step. Nothing when idle or on the run's first step.
+    void stepBack();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKey(QWidget *receiver, const QKeyEvent &key);
+    void afterStep();
+    void focusNextNeeded();
+    void noteFocusChange(QWidget *old);
+
+    TForm1 &form;
+    StepHistory history;
+    // The focus was on one of the buttons when it was disabled.
+    bool focusLostByDisabling = false;
+};
