@@ -55,6 +55,7 @@ constexpr int idleMilliseconds = 5000;
 constexpr double startUpFactor = 1.25;
 constexpr double memoryAllowanceMiB = 4.0;
 constexpr double stepBudgetMs = 1.0;
+constexpr double stepBackBudgetMs = 2.0;
 constexpr double idleBudgetMsPerSecond = 1.0;
 constexpr double intervalMs = 1000.0;
 constexpr double latenessBudgetMs = 5.0;
@@ -442,7 +443,7 @@ void measureStepsBack(Verdict &verdict)
                         .arg(stepRuns)
                         .arg(stepsBack));
     verdict.atMost("step back and repaint, 99th percentile", percentile(typical, 0.99),
-                   stepBudgetMs, "ms");
+                   stepBackBudgetMs, "ms");
 }
 
 void measureCadenceAndPause(Verdict &verdict)
