@@ -131,20 +131,19 @@ QList<int> cellValues(const TForm1 &form)
     return values;
 }
 
-// The moments the window's timer fires, each stamped before the step that
-// its tick triggers: the window's own handler is connected again behind the
-// stamp. A busy machine can then only make a step look late, never early.
-class TickClock
+// The moments the window's timer fires. A tick is stamped as the timer
+// event that raises it is delivered, before the step it triggers runs, so a
+// busy machine can only make a step look late, never early.
+class TickClock : public QObject
 {
 public:
     explicit TickClock(TForm1 &form)
     {
         clock.start();
-        const bool rewired =
-            QObject::disconnect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
-        Q_ASSERT(rewired);
-        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, [this] { stamps.append(now()); });
-        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
+        qApp->installEventFilter(this);
+        // Raised while that timer event is being handled: the last one
+        // delivered is this tick's.
+        connect(form.Timer1, &TTimer::OnTimer, this, [this] { stamps.append(lastTimerEvent); });
     }
 
     // Milliseconds since the clock was made.
@@ -152,8 +151,17 @@ public:
     qsizetype ticks() const { return stamps.size(); }
     double tick(qsizetype n) const { return stamps.at(n); }
 
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            lastTimerEvent = now();
+        return false;
+    }
+
 private:
     QElapsedTimer clock;
+    double lastTimerEvent = -1;
     QList<double> stamps;
 };
 
