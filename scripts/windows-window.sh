@@ -55,7 +55,8 @@ echo "listing: $yellow yellow pixels; screen area: $cream cream pixels"
 [ "$cream" -gt 20000 ] || fail "the screen area is not to be seen: see $shot"
 
 # Closing the window ends the program cleanly.
-xdotool key --window "$window" alt+F4
+# (xdotool complains about the focus on a display without a window manager.)
+xdotool key --window "$window" alt+F4 2>/dev/null
 for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$program" 2>/dev/null && fail "the program still runs after its window was closed"
 wait "$program" || fail "the program ended with status $?"

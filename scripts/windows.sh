@@ -144,7 +144,9 @@ wineserver -p
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null
 
 say "Running the tests under Wine"
-ctest --preset windows -j "$(nproc)"
+# A failing test fails the script, after the other checks have run too.
+tests_passed=true
+ctest --preset windows -j "$(nproc)" || tests_passed=false
 
 say "Installing into $build/install"
 rm -rf "$build/install"
@@ -157,3 +159,7 @@ scripts/windows-window.sh "$build/install/arrayswap.exe" "$build/window.png"
 say "Packing the ZIP"
 (cd "$build" && cpack -G ZIP >/dev/null)
 ls -l "$build"/arrayswap-*-windows-x86_64.zip
+if [ "$tests_passed" != true ]; then
+    say "Some tests failed under Wine (see above)"
+    exit 1
+fi
