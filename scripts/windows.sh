@@ -69,27 +69,34 @@ SOURCES
         src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n 1)
     fi
 
-    local build=$work/build-$key
-    rm -rf "$build" "$qt_prefix"
-    mkdir -p "$build"
     # Only what the program and its tests use: Core, Gui, Widgets, Test, the
     # windows and offscreen platforms and the Windows Vista style. Debian's
     # source lacks the Wintab headers (tablet events); the DirectWrite font
     # database stays, only the separate Direct2D plugin goes.
-    (cd "$build" && "$src/configure" \
-        -prefix "$qt_prefix" -release -shared \
-        -xplatform win32-g++ \
-        -qt-host-path /usr \
-        -nomake examples -nomake tests \
-        -no-pkg-config \
-        -no-feature-tabletevent \
-        -no-feature-direct2d1_1 \
-        -no-feature-network -no-feature-sql -no-feature-xml \
-        -no-feature-dbus -no-feature-printsupport -no-feature-concurrent \
-        -no-feature-vulkan \
-        -- -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+    local options=(
+        -prefix "$qt_prefix" -release -shared
+        -xplatform win32-g++
+        -qt-host-path /usr
+        -nomake examples -nomake tests
+        -no-pkg-config
+        -no-feature-tabletevent
+        -no-feature-direct2d1_1
+        -no-feature-network -no-feature-sql -no-feature-xml
+        -no-feature-dbus -no-feature-printsupport -no-feature-concurrent
+        -no-feature-vulkan
+        -- -G Ninja
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    )
+    # A build that was interrupted goes on where it stopped, as long as it
+    # was configured the same way.
+    local build=$work/build-$key
+    if [ "$(cat "$build/arrayswap-configure" 2>/dev/null)" != "${options[*]}" ]; then
+        rm -rf "$build" "$qt_prefix"
+        mkdir -p "$build"
+        (cd "$build" && "$src/configure" "${options[@]}")
+        printf '%s' "${options[*]}" >"$build/arrayswap-configure"
+    fi
     nice -n 19 cmake --build "$build" -j "$(nproc)"
     cmake --install "$build"
     printf '%s\n' "$host_qt" >"$qt_prefix/arrayswap-host-qt"
