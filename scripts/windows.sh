@@ -120,8 +120,9 @@ cp -u /usr/share/qt6/translations/qtbase_ru.qm "$qt_prefix/translations/"
 build=$source_dir/build/windows
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# One Xvfb display for the tests and the real window; it and Wine's server go
-# when the script ends, however it ends.
+# One Xvfb display for the tests and the real window, large enough for the
+# window at twice the pixel density (Windows keeps a window within its
+# screen); it and Wine's server go when the script ends, however it ends.
 xvfb_pid=
 cleanup() {
     wineserver -k 2>/dev/null || true
@@ -129,7 +130,7 @@ cleanup() {
 }
 trap cleanup EXIT
 display_file=$(mktemp)
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$display_file" &
+Xvfb -displayfd 9 -screen 0 2560x1600x24 -nolisten tcp 9>"$display_file" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 DISPLAY=:$(cat "$display_file")
