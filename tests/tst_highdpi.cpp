@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -120,8 +121,24 @@ private slots:
         const QIcon icon = window.findChild<QPushButton *>(button)->icon();
         const QImage chosen = icon.pixmap(QSize(24, 24), ratio).toImage();
         QCOMPARE(chosen.size(), QSize(48, 48));
-        QCOMPARE(chosen.convertToFormat(QImage::Format_ARGB32),
-                 large.convertToFormat(QImage::Format_ARGB32));
+        // The icon holds the picture premultiplied; taking it back out may
+        // round a colour channel of a half-transparent edge pixel by one step.
+        const QImage shown = chosen.convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = large.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                const int step =
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+                QVERIFY2(qAlpha(a) == qAlpha(b) && step <= 1,
+                         qPrintable(QStringLiteral("pixel %1,%2 is %3, the picture's is %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(a, 8, 16, QLatin1Char('0'))
+                                        .arg(b, 8, 16, QLatin1Char('0'))));
+            }
     }
 
     void buttonsDrawTheLargeGlyphs_data()
