@@ -40,6 +40,10 @@ if(UNIX AND NOT APPLE)
     set(CPACK_GENERATOR DEB)
 endif()
 
+if(WIN32)
+    include(cmake/InstallWindows.cmake)
+endif()
+
 set(CPACK_PACKAGE_NAME arrayswap)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION

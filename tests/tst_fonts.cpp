@@ -75,6 +75,9 @@ class FontsTest : public QObject
 private slots:
     void initTestCase()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has its own Tahoma: the program adds no face there");
+#endif
         QVERIFY2(
             !QFontDatabase::families().contains(QStringLiteral("Tahoma")),
             "the system's fonts include a Tahoma: the test's font configuration is not in use");

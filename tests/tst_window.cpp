@@ -13,6 +13,16 @@
 #include <array>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 using namespace Graphics;
 
 namespace {
@@ -145,6 +155,7 @@ private slots:
     void renderedCaptionPlace_data();
     void renderedCaptionPlace();
     void renderedTextAlignment();
+    void windowsFontsAndSystemColours();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -710,6 +721,29 @@ void WindowTest::renderedTextAlignment()
                             .arg(ink.right())
                             .arg(task.width())));
     QVERIFY2(ink.top() <= 4, qPrintable(QStringLiteral("task starts at row %1").arg(ink.top())));
+}
+
+void WindowTest::windowsFontsAndSystemColours()
+{
+#ifdef Q_OS_WIN
+    // Windows has the window's two faces, so nothing stands in for them.
+    QCOMPARE(QFontInfo(form->codeLines().front()->font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(QFontInfo(form->Label4->font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(QFontInfo(form->mOut->font()).family(), QStringLiteral("Courier New"));
+
+    // clInfoBk and clBtnFace are the colours Windows itself reports, read
+    // here from Windows rather than through Qt's palette.
+    const auto windowsColour = [](int index) {
+        const COLORREF colour = GetSysColor(index);
+        return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    };
+    QCOMPARE(form->za23->grab().toImage().pixel(3, 3), windowsColour(COLOR_INFOBK));
+    QCOMPARE(form->z_k->grab().toImage().pixel(56, 53), windowsColour(COLOR_INFOBK));
+    // Memory area, right of the column numbers and below the box of t.
+    QCOMPARE(form->Panel2->grab().toImage().pixel(450, 290), windowsColour(COLOR_BTNFACE));
+#else
+    QSKIP("the fonts and system colours of Windows are checked on Windows only");
+#endif
 }
 
 QTEST_MAIN(WindowTest)
