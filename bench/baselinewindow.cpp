@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor that Qt itself sets: an empty window of the lesson window's
 // fixed size, reporting its first frame the same way the lesson program does.
 

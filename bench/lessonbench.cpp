@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures the lesson program side by side with a bare Qt window of the same
 // size (baselinewindow), and checks every figure against its budget:
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The face the window is laid out for, added by the program for itself. Runs
 // with a font configuration that holds the system's fonts only
 // (tests/system-fonts.conf), so that no Tahoma reaches Qt but through the

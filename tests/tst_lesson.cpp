@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The demonstration as the user runs it: whole runs through Next, what a
 // chosen step shows, the buttons after each kind of click, automatic mode
 // with its one-second rhythm, and the colours as rendered.

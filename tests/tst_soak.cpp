@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A thousand complete lessons in one window, one after another, as a class
 // might leave the program running all day: none of them may leave memory,
 // objects or a running timer behind.

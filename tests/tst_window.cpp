@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as it opens: its layout, the lesson text on both tabs, the
 // listing and its three operations, and what the pixels show.
 
