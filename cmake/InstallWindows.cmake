@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows folder that runs on a machine without Qt: the program, Qt's
 # DLLs and the plugins it loads, the MinGW runtime, Qt's texts in Russian and
 # a qt.conf that tells Qt to look for all of them beside the program. The

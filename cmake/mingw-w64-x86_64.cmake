@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (POSIX threads,
 # so that std::thread and the C++ runtime match the DLLs shipped beside the
 # program).

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks the installed Windows folder: that it needs nothing but Windows
 # itself, and that the program carries its manifest and version resource.
 #

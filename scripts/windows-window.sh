@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts the installed Windows program under Wine on the X display in
 # $DISPLAY, with nothing of Qt on Wine's path, and checks what the user sees:
 # the caption, the client area of 987 x 672 and the first tab, Start and a

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Windows program on a Debian 12 machine with MinGW-w64 and checks
 # it under Wine: the first run builds Qt for Windows from Debian's own qt6-base
 # source (about half an hour on two cores) into a cache folder outside the
