@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floors that Qt itself sets, reporting their first frame the same way
 // the lesson program does, in a window of the lesson window's fixed size and
 // caption:

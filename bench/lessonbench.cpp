@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures the lesson program side by side with the floor Qt sets for a
 // window of the same size and caption that shows one line in the listing's
 // font (baselinewindow text), and checks every figure against its budget:

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts where, and the Debian package CPack makes of it.
 # Paths are relative to the install prefix: /usr/local by default, /usr in the
 # package.
@@ -38,6 +42,10 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/arrayswap)
 
     set(CPACK_GENERATOR DEB)
+endif()
+
+if(WIN32)
+    include(cmake/InstallWindows.cmake)
 endif()
 
 set(CPACK_PACKAGE_NAME arrayswap)

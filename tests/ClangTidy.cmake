@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs clang-tidy with the checked-in .clang-tidy over the program's sources
 # (src/*.cpp and src/platform/*.cpp, and through them their headers); any
 # warning fails, since the configuration makes every warning an error.

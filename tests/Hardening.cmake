@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks the built program for the hardening that distributions give their
 # packages: a position-independent executable, relocations made read-only
 # and bound at start (full RELRO), a stack that cannot execute, the stack

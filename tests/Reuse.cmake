@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The arrayswap authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 cmake_minimum_required(VERSION 3.25)
 
 # Checks that every file of the source tree states its copyright and licence,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Closing the window while the lesson steps by itself ends the program
 // cleanly: the event loop ends, and no tick is handled once the window is
 // closed or destroyed, not even one that was already due.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the desktop sees of the window beyond its pixels: what assistive
 // tools read (box names and values, the listing, the buttons), where the Tab
 // key goes, and Qt's own texts in Russian.

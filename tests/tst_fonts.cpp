@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The face the window is laid out for, added by the program for itself. Runs
 // with a font configuration that holds the system's fonts only
 // (tests/system-fonts.conf), so that no Tahoma reaches Qt but through the
@@ -70,6 +74,9 @@ class FontsTest : public QObject
 private slots:
     void initTestCase()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has its own Tahoma: the program adds no face there");
+#endif
         QVERIFY2(
             !QFontDatabase::families().contains(QStringLiteral("Tahoma")),
             "the system's fonts include a Tahoma: the test's font configuration is not in use");

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on a screen of twice the usual pixel density: run with
 // QT_SCALE_FACTOR=2. It must be twice as large in device pixels and drawn at
 // that resolution, not a 987 × 672 picture blown up: glyphs from their own

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lesson from the keyboard and a presentation remote: what each key does
 // in each mode and on each tab, where the focus goes after each click, the
 // tab strip, the keys named in the tooltips, and stepping back and forward

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The demonstration as the user runs it: whole runs through Next, what a
 // chosen step shows, the buttons after each kind of click, automatic mode
 // with its one-second rhythm, and the colours as rendered.
@@ -106,21 +110,23 @@ QList<int> cellValues(const TForm1 &form)
     return values;
 }
 
-// The moments the window's timer fires, each stamped before the step that
-// its tick triggers: the window's own handler is connected again behind the
-// stamp. A busy machine can then only make a step look late, never early.
-class TickClock
+// The moments the window's timer fires. A tick is stamped as the timer
+// event that raises it is delivered, before the step it triggers runs, so a
+// busy machine can only make a step look late, never early.
+class TickClock : public QObject
 {
 public:
     explicit TickClock(TForm1 &form)
     {
         clock.start();
-        const bool rewired =
-            QObject::disconnect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
-        Q_ASSERT(rewired);
-        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, [this] { stamps.append(now()); });
-        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, &TForm1::Timer1Timer);
-        QObject::connect(form.Timer1, &TTimer::OnTimer, &form, [this] { ends.append(now()); });
+        qApp->installEventFilter(this);
+        // Raised while that timer event is being handled: the last one
+        // delivered is this tick's. Connected after the window's handler, so
+        // the step the tick triggers has ended by the time this runs.
+        connect(form.Timer1, &TTimer::OnTimer, this, [this] {
+            stamps.append(lastTimerEvent);
+            ends.append(now());
+        });
     }
 
     // Milliseconds since the clock was made.
@@ -130,8 +136,17 @@ public:
     // When the step that tick n began had ended.
     double stepEnd(qsizetype n) const { return ends.at(n); }
 
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            lastTimerEvent = now();
+        return false;
+    }
+
 private:
     QElapsedTimer clock;
+    double lastTimerEvent = -1;
     QList<double> stamps;
     QList<double> ends;
 };

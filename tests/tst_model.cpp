@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the lesson window through long random sequences of everything that
 // can happen to it -- clicks on the buttons a user can reach, ticks of the
 // timer while it runs, the keys of the keyboard and the presentation remote

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on a classroom projector: run with QT_SCALE_FACTOR=1.5, as the
 // menu entry's first projector action starts it. It must grab at about
 // 1480 × 1008 device pixels and show all it shows at the usual size: the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A thousand complete lessons in one window, one after another, as a class
 // might leave the program running all day: none of them may leave memory,
 // objects or a running timer behind.
@@ -12,9 +16,16 @@
 
 #include <QTest>
 
-#include <fstream>
 #include <random>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// psapi.h needs windows.h first.
+#include <psapi.h>
+#else
+#include <fstream>
 #include <unistd.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LESSON_UNDER_ASAN 1
@@ -29,11 +40,20 @@ namespace {
 // Resident memory of this process, in bytes.
 long long residentBytes()
 {
+#ifdef Q_OS_WIN
+    // Windows calls the resident pages the working set.
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        qFatal("the working set cannot be read");
+    return static_cast<long long>(counters.WorkingSetSize);
+#else
     std::ifstream statm("/proc/self/statm");
     long long totalPages = 0;
     long long residentPages = 0;
     statm >> totalPages >> residentPages;
     return residentPages * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 } // namespace

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as it opens: its layout, the lesson text on both tabs, the
 // listing and its three operations, and what the pixels show.
 
@@ -12,6 +16,16 @@
 
 #include <array>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -115,6 +129,7 @@ private slots:
     void renderedCaptionPlace_data();
     void renderedCaptionPlace();
     void renderedTextAlignment();
+    void windowsFontsAndSystemColours();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -680,6 +695,29 @@ void WindowTest::renderedTextAlignment()
                             .arg(ink.right())
                             .arg(task.width())));
     QVERIFY2(ink.top() <= 4, qPrintable(QStringLiteral("task starts at row %1").arg(ink.top())));
+}
+
+void WindowTest::windowsFontsAndSystemColours()
+{
+#ifdef Q_OS_WIN
+    // Windows has the window's two faces, so nothing stands in for them.
+    QCOMPARE(QFontInfo(form->codeLines().front()->font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(QFontInfo(form->Label4->font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(QFontInfo(form->mOut->font()).family(), QStringLiteral("Courier New"));
+
+    // clInfoBk and clBtnFace are the colours Windows itself reports, read
+    // here from Windows rather than through Qt's palette.
+    const auto windowsColour = [](int index) {
+        const COLORREF colour = GetSysColor(index);
+        return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    };
+    QCOMPARE(form->za23->grab().toImage().pixel(3, 3), windowsColour(COLOR_INFOBK));
+    QCOMPARE(form->z_k->grab().toImage().pixel(56, 53), windowsColour(COLOR_INFOBK));
+    // Memory area, right of the column numbers and below the box of t.
+    QCOMPARE(form->Panel2->grab().toImage().pixel(450, 290), windowsColour(COLOR_BTNFACE));
+#else
+    QSKIP("the fonts and system colours of Windows are checked on Windows only");
+#endif
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the program's toolbar glyphs and application icons as PNG files.
 //
 //   drawimages OUTDIR                writes OUTDIR/glyphs/*.png and OUTDIR/icons/...

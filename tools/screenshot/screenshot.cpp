@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders the lesson window to a PNG, for the README and for review.
 //
 //   screenshot OUT.png [STEPS [TAB]]
