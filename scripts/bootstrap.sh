@@ -14,9 +14,8 @@ set -euo pipefail
 mode=${1:-run}
 cd "$(dirname "$0")/.."
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+# shellcheck source=scripts/install-missing.sh
+. scripts/install-missing.sh
 
 packages=(
     build-essential cmake
@@ -33,14 +32,7 @@ if [ "$mode" = test ]; then
     packages+=(clang-tidy desktop-file-utils lintian reuse appstream dpkg-dev file)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 jobs=$(nproc)
 case "$mode" in

@@ -19,9 +19,8 @@ mode=${1:-all}
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+# shellcheck source=scripts/install-missing.sh
+. scripts/install-missing.sh
 
 say() { printf '\n== %s\n' "$*"; }
 
@@ -32,14 +31,7 @@ packages=(
     wine wine64 xvfb x11-utils xdotool imagemagick icoutils
     fonts-wine fonts-liberation2
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # The Windows Qt is built with Debian's host Qt as its moc, rcc and uic, and
 # it records the path of the toolchain file: it is valid only for that host

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 
 // Colours as the window's controls report them: $00BBGGRR, or a system
@@ -105,4 +106,14 @@ inline QStringList screenLines(const QPlainTextEdit *memo)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));
+}
+
+// The five buttons' states in bar order, Start to Pause: E enabled, - not.
+inline QString enabledButtons(const TForm1 &form)
+{
+    QString states;
+    for (const QPushButton *button :
+         {form.bbStart, form.bbNext, form.bbStop, form.bbAuto, form.bbPauseAuto})
+        states += button->isEnabled() ? 'E' : '-';
+    return states;
 }

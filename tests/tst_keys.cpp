@@ -85,15 +85,6 @@ void tick(TForm1 &window)
     emit window.Timer1->OnTimer();
 }
 
-QString enabledButtons(const TForm1 &window)
-{
-    QString states;
-    for (const QPushButton *button :
-         {window.bbStart, window.bbNext, window.bbStop, window.bbAuto, window.bbPauseAuto})
-        states += button->isEnabled() ? 'E' : '-';
-    return states;
-}
-
 QString colourName(TColor colour)
 {
     return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();

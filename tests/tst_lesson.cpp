@@ -74,15 +74,6 @@ QList<int> range(int first, int last)
     return lines;
 }
 
-QString enabledButtons(const TForm1 &form)
-{
-    QString states;
-    for (const QPushButton *button :
-         {form.bbStart, form.bbNext, form.bbStop, form.bbAuto, form.bbPauseAuto})
-        states += button->isEnabled() ? 'E' : '-';
-    return states;
-}
-
 void click(QPushButton *button)
 {
     QVERIFY2(button->isEnabled(), qPrintable(button->text() + " is disabled"));
