@@ -142,7 +142,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "Preparing a Wine prefix in $WINEPREFIX"
     wineboot -i >/dev/null 2>&1
 fi
-wineserver -p
+# One server for the whole run; the one wineboot started may still be up.
+wineserver -p 2>/dev/null || true
 # Windows has Courier New; Wine has its metric twin, Liberation Mono, under
 # fontconfig. Wine presents it under the Windows name, as the Linux build has
 # fontconfig do.
