@@ -31,6 +31,8 @@ while IFS= read -r -d '' binary; do
     while read -r dll; do
         if [ -n "$(find "$folder" -maxdepth 1 -iname "$dll" -print -quit)" ]; then continue; fi
         if [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ]; then continue; fi
+        # API sets are contracts the Windows loader resolves; no such file exists.
+        case "${dll,,}" in api-ms-win-*) continue ;; esac
         fail "${binary#"$folder"/} needs $dll, which is neither in the folder nor part of Windows"
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done < <(find "$folder" \( -name '*.exe' -o -name '*.dll' \) -print0)
