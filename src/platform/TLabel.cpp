@@ -40,6 +40,7 @@ TLabel::TLabel(QWidget *parent) : TControl(parent)
 
 void TLabel::captionChanged(const QString &)
 {
+    m_captionWidth.reset();
     fitToText();
     update();
     // Assistive tools read a label's caption as its name unless it has one.
@@ -76,8 +77,10 @@ void TLabel::setAlignment(TAlignment alignment)
 
 QSize TLabel::sizeHint() const
 {
+    if (!m_captionWidth)
+        m_captionWidth = QFontMetrics(font()).horizontalAdvance(caption());
     const QMargins margins = contentsMargins();
-    return {QFontMetrics(font()).horizontalAdvance(caption()) + margins.left() + margins.right(),
+    return {*m_captionWidth + margins.left() + margins.right(),
             lineMetrics().height + margins.top() + margins.bottom()};
 }
 
@@ -113,8 +116,10 @@ void TLabel::changeEvent(QEvent *event)
 {
     // The base forgets the line metrics of the old font first.
     TControl::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_captionWidth.reset();
         fitToText();
+    }
 }
 
 void TLabel::paintEvent(QPaintEvent *)

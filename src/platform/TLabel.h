@@ -37,6 +37,9 @@ protected:
 private:
     void fitToText();
 
+    // Measured when first asked for: layouts ask for the size many times,
+    // and each measurement shapes the whole caption anew.
+    mutable std::optional<int> m_captionWidth;
     TAlignment m_alignment = TAlignment::LeftJustify;
     bool m_transparent = false;
 };

@@ -7,7 +7,10 @@
 #include "Fonts.h"
 
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
+
+#include <utility>
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -29,6 +32,31 @@ void TMemo::setFontPixelSize(int pixels)
 void TMemo::setWordWrap(bool wrap)
 {
     setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// The text takes the memo's font when the memo is first shown, not at every
+// change before: the layout sets the face and then the size, and each change
+// would lay the text out again in a font loaded only for that, while the
+// second page's memo is not seen at start at all. From then on the text
+// follows each change at once, as it would in any text edit.
+void TMemo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && !m_shown) {
+        // The text edit's own handling of the change is only to pass the
+        // font to its text, which is what waits; the frame's goes on.
+        QAbstractScrollArea::changeEvent(event); // NOLINT(bugprone-parent-virtual-call)
+        m_fontPending = true;
+        return;
+    }
+    QPlainTextEdit::changeEvent(event);
+}
+
+void TMemo::showEvent(QShowEvent *event)
+{
+    m_shown = true;
+    if (std::exchange(m_fontPending, false))
+        document()->setDefaultFont(font());
+    QPlainTextEdit::showEvent(event);
 }
 
 int TStrings::Count() const

@@ -20,6 +20,14 @@ public:
     void setColor(TColor color);
     void setFontPixelSize(int pixels);
     void setWordWrap(bool wrap);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_shown = false;
+    bool m_fontPending = false;
 };
 
 // The line list of a memo. Every line ends with a line break, so an empty
