@@ -53,35 +53,35 @@ bool clickIfEnabled(QAbstractButton *button)
 
 } // namespace
 
-Classroom::Classroom(TForm1 &form) : form(form), history(form)
+Classroom::Classroom(TForm1 &form) : m_form(form), m_history(form)
 {
-    form.bbStart->setToolTip(QStringLiteral("Начать по шагам — F5, Page Down, →"));
-    form.bbNext->setToolTip(
+    m_form.bbStart->setToolTip(QStringLiteral("Начать по шагам — F5, Page Down, →"));
+    m_form.bbNext->setToolTip(
         QStringLiteral("Следующий шаг — Page Down, →\nШаг назад — Page Up, ←, Backspace"));
-    form.bbStop->setToolTip(QStringLiteral("Остановить — Esc"));
-    form.bbAuto->setToolTip(QStringLiteral("Автоматически, шаг в секунду — B, «.»"));
-    form.bbPauseAuto->setToolTip(QStringLiteral("Пауза и продолжение — B, «.»"));
+    m_form.bbStop->setToolTip(QStringLiteral("Остановить — Esc"));
+    m_form.bbAuto->setToolTip(QStringLiteral("Автоматически, шаг в секунду — B, «.»"));
+    m_form.bbPauseAuto->setToolTip(QStringLiteral("Пауза и продолжение — B, «.»"));
 
     // A click on a tab switches the page and leaves the focus where it was,
     // so the arrows cannot carry the lesson off to the other page.
-    form.PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+    m_form.PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
 
     // Each after the handler the window connected first.
-    connect(form.bbStart, &QAbstractButton::clicked, this, [this] {
-        history.runStarted();
+    connect(m_form.bbStart, &QAbstractButton::clicked, this, [this] {
+        m_history.runStarted();
         focusNextNeeded();
     });
-    connect(form.bbAuto, &QAbstractButton::clicked, this, [this] {
-        history.runStarted();
+    connect(m_form.bbAuto, &QAbstractButton::clicked, this, [this] {
+        m_history.runStarted();
         focusNextNeeded();
     });
-    connect(form.bbNext, &QAbstractButton::clicked, this, &Classroom::afterStep);
-    connect(form.Timer1, &TTimer::OnTimer, this, &Classroom::afterStep);
-    connect(form.bbStop, &QAbstractButton::clicked, this, [this] {
-        history.runStopped();
+    connect(m_form.bbNext, &QAbstractButton::clicked, this, &Classroom::afterStep);
+    connect(m_form.Timer1, &TTimer::OnTimer, this, &Classroom::afterStep);
+    connect(m_form.bbStop, &QAbstractButton::clicked, this, [this] {
+        m_history.runStopped();
         focusNextNeeded();
     });
-    connect(form.bbPauseAuto, &QAbstractButton::clicked, this, &Classroom::focusNextNeeded);
+    connect(m_form.bbPauseAuto, &QAbstractButton::clicked, this, &Classroom::focusNextNeeded);
 
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *old, QWidget *) { noteFocusChange(old); });
@@ -97,16 +97,16 @@ Classroom::~Classroom()
 
 void Classroom::stepBack()
 {
-    if (form.bbStart->isEnabled())
+    if (m_form.bbStart->isEnabled())
         return;
-    if (form.isAuto())
-        clickIfEnabled(form.bbPauseAuto);
-    history.stepBack();
+    if (m_form.isAuto())
+        clickIfEnabled(m_form.bbPauseAuto);
+    m_history.stepBack();
 }
 
 bool Classroom::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched == form.PageControl1->tabBar())
+    if (event->type() == QEvent::Wheel && watched == m_form.PageControl1->tabBar())
         return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return handleKey(static_cast<QWidget *>(watched), *static_cast<QKeyEvent *>(event));
@@ -115,7 +115,7 @@ bool Classroom::eventFilter(QObject *watched, QEvent *event)
 
 bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
 {
-    if (receiver->window() != &form)
+    if (receiver->window() != &m_form)
         return false;
     if (key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -125,14 +125,14 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
 
     if (action == KeyAction::PressFocused) {
         auto *button = qobject_cast<QAbstractButton *>(receiver);
-        if (!button || button->parentWidget() != form.Panel6)
+        if (!button || button->parentWidget() != m_form.Panel6)
             return false;
         if (!key.isAutoRepeat())
             clickIfEnabled(button);
         return true;
     }
 
-    if (form.PageControl1->currentIndex() != 0)
+    if (m_form.PageControl1->currentIndex() != 0)
         return false;
     // A held key steps on, as a held arrow scrolls on; the keys that switch
     // modes act once per press, or a held B would flicker between them.
@@ -140,17 +140,17 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         return true;
     switch (action) {
     case KeyAction::Next:
-        if (!clickIfEnabled(form.bbNext))
-            clickIfEnabled(form.bbStart);
+        if (!clickIfEnabled(m_form.bbNext))
+            clickIfEnabled(m_form.bbStart);
         break;
     case KeyAction::Back: stepBack(); break;
-    case KeyAction::Start: clickIfEnabled(form.bbStart); break;
-    case KeyAction::Stop: clickIfEnabled(form.bbStop); break;
+    case KeyAction::Start: clickIfEnabled(m_form.bbStart); break;
+    case KeyAction::Stop: clickIfEnabled(m_form.bbStop); break;
     case KeyAction::Pause:
-        if (form.bbStart->isEnabled())
-            clickIfEnabled(form.bbAuto);
+        if (m_form.bbStart->isEnabled())
+            clickIfEnabled(m_form.bbAuto);
         else
-            clickIfEnabled(form.bbPauseAuto);
+            clickIfEnabled(m_form.bbPauseAuto);
         break;
     case KeyAction::None:
     case KeyAction::PressFocused: break;
@@ -160,26 +160,26 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
 
 void Classroom::afterStep()
 {
-    history.stepTaken();
+    m_history.stepTaken();
     focusNextNeeded();
 }
 
 void Classroom::noteFocusChange(QWidget *old)
 {
     for (const QPushButton *button :
-         {form.bbStart, form.bbNext, form.bbStop, form.bbAuto, form.bbPauseAuto})
+         {m_form.bbStart, m_form.bbNext, m_form.bbStop, m_form.bbAuto, m_form.bbPauseAuto})
         if (old == button && !button->isEnabled())
-            focusLostByDisabling = true;
+            m_focusLostByDisabling = true;
 }
 
 void Classroom::focusNextNeeded()
 {
-    if (!std::exchange(focusLostByDisabling, false))
+    if (!std::exchange(m_focusLostByDisabling, false))
         return;
-    if (form.PageControl1->currentIndex() != 0)
+    if (m_form.PageControl1->currentIndex() != 0)
         return;
-    QPushButton *next = form.bbNext->isEnabled()        ? form.bbNext
-                        : form.bbPauseAuto->isEnabled() ? form.bbPauseAuto
-                                                        : form.bbStart;
+    QPushButton *next = m_form.bbNext->isEnabled()        ? m_form.bbNext
+                        : m_form.bbPauseAuto->isEnabled() ? m_form.bbPauseAuto
+                                                          : m_form.bbStart;
     next->setFocus(Qt::OtherFocusReason);
 }

@@ -56,8 +56,8 @@ private:
     void focusNextNeeded();
     void noteFocusChange(QWidget *old);
 
-    TForm1 &form;
-    StepHistory history;
+    TForm1 &m_form;
+    StepHistory m_history;
     // The focus was on one of the buttons when it was disabled.
-    bool focusLostByDisabling = false;
+    bool m_focusLostByDisabling = false;
 };

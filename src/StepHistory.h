@@ -81,9 +81,9 @@ private:
     Snapshot capture() const;
     void restore(const Snapshot &snapshot);
 
-    TForm1 &form;
-    std::function<int(int)> source;
-    std::vector<Drawn> drawn;
-    std::size_t valuesUsed = 0;
-    std::vector<Snapshot> shown;
+    TForm1 &m_form;
+    std::function<int(int)> m_source;
+    std::vector<Drawn> m_drawn;
+    std::size_t m_valuesUsed = 0;
+    std::vector<Snapshot> m_shown;
 };

@@ -5,13 +5,17 @@
 #pragma once
 
 // Where the letters of a caption lie in a grabbed window, told from their
-// background by colour; for checks that a text is drawn, and drawn whole.
+// background by colour: any ink at all, for checks that a text is drawn and
+// drawn whole, or the pixels the letters cover at least half, for checks of
+// where the letters stand.
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 
+#include <array>
 #include <cstdlib>
 
 // Whether `pixel` differs from `background` in some channel by more than
@@ -32,6 +36,31 @@ inline QRect inkBounds(const QImage &image, const QRect &area, QRgb background, 
         for (int x = area.left(); x <= area.right(); ++x)
             if (isInk(image.pixel(x, y), background, tolerance))
                 bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The rows and columns where `image` holds ink: pixels at least half
+// covered by the letter colour `ink` over the plain background `ground`,
+// judged on the channel where the two differ most.
+inline QRect halfInkBounds(const QImage &image, const QColor &ink, const QColor &ground)
+{
+    const auto channels = [](const QColor &c) { return std::array{c.red(), c.green(), c.blue()}; };
+    const auto inkChannels = channels(ink);
+    const auto groundChannels = channels(ground);
+    std::size_t channel = 0;
+    for (std::size_t k = 1; k < 3; ++k)
+        if (std::abs(inkChannels[k] - groundChannels[k])
+            > std::abs(inkChannels[channel] - groundChannels[channel]))
+            channel = k;
+    const int half = (inkChannels[channel] + groundChannels[channel]) / 2;
+    const bool darkInk = inkChannels[channel] < groundChannels[channel];
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int value = channels(image.pixelColor(x, y))[channel];
+            if (darkInk ? value <= half : value >= half)
+                bounds |= QRect(x, y, 1, 1);
+        }
     return bounds;
 }
 

@@ -5,6 +5,7 @@
 // The window as it opens: its layout, the lesson text on both tabs, the
 // listing and its three operations, and what the pixels show.
 
+#include "CaptionInk.h"
 #include "LessonProgram.h"
 #include "ViewHelpers.h"
 
@@ -59,31 +60,6 @@ QList<TPanel *> valueBoxes(const TForm1 &form)
         for (int c = 1; c <= 5; ++c)
             boxes.append(form.findChild<TPanel *>(QStringLiteral("za%1%2").arg(r).arg(c)));
     return boxes;
-}
-
-// The rows and columns where `image` holds ink: pixels at least half
-// covered by the letter colour `ink` over the plain background `ground`,
-// judged on the channel where the two differ most.
-QRect inkBounds(const QImage &image, const QColor &ink, const QColor &ground)
-{
-    const auto channels = [](const QColor &c) { return std::array{c.red(), c.green(), c.blue()}; };
-    const auto inkChannels = channels(ink);
-    const auto groundChannels = channels(ground);
-    std::size_t channel = 0;
-    for (std::size_t k = 1; k < 3; ++k)
-        if (std::abs(inkChannels[k] - groundChannels[k])
-            > std::abs(inkChannels[channel] - groundChannels[channel]))
-            channel = k;
-    const int half = (inkChannels[channel] + groundChannels[channel]) / 2;
-    const bool darkInk = inkChannels[channel] < groundChannels[channel];
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int value = channels(image.pixelColor(x, y))[channel];
-            if (darkInk ? value <= half : value >= half)
-                bounds |= QRect(x, y, 1, 1);
-        }
-    return bounds;
 }
 
 QColor paletteColour(QPalette::ColorRole role)
@@ -658,7 +634,7 @@ void WindowTest::renderedCaptionPlace()
     const QRect area = panel->captionRect();
     const QImage shown = panel->grab().toImage();
     const QRect ink =
-        inkBounds(shown.copy(area), QColor(128, 0, 0), paletteColour(QPalette::ToolTipBase))
+        halfInkBounds(shown.copy(area), QColor(128, 0, 0), paletteColour(QPalette::ToolTipBase))
             .translated(area.topLeft());
     if (QFontInfo(panel->font()).styleName() != QStringLiteral("Bold"))
         inkTop -= 2;
@@ -676,7 +652,7 @@ void WindowTest::renderedTextAlignment()
     const QList<TLabel *> numbers = labelsOf(form->NPanel);
     for (int line : {1, 9, 10, 30}) {
         TLabel *number = numbers[line - 1];
-        const QRect ink = inkBounds(number->grab().toImage(), QColor(233, 233, 233), Qt::white);
+        const QRect ink = halfInkBounds(number->grab().toImage(), QColor(233, 233, 233), Qt::white);
         QVERIFY2(ink.right() >= number->width() - 4,
                  qPrintable(QStringLiteral("number %1 ends at column %2 of %3")
                                 .arg(line)
@@ -687,7 +663,7 @@ void WindowTest::renderedTextAlignment()
     // The task is centred across its bar, at the top.
     const QImage task = form->Label4->grab().toImage();
     const QRect ink =
-        inkBounds(task, paletteColour(QPalette::WindowText), paletteColour(QPalette::Window));
+        halfInkBounds(task, paletteColour(QPalette::WindowText), paletteColour(QPalette::Window));
     QVERIFY(ink.isValid());
     QVERIFY2(qAbs(ink.left() - (task.width() - 1 - ink.right())) <= 2,
              qPrintable(QStringLiteral("task from column %1 to %2 of %3")
