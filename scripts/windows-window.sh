@@ -12,8 +12,8 @@
 #   scripts/windows-window.sh PROGRAM.exe SCREENSHOT.png
 set -euo pipefail
 
-exe=$1
-shot=$2
+exe=$(realpath "$1")
+shot=$(realpath -m "$2")
 caption='Обработка двумерных массивов. Обмен столбцов массива.'
 fail() {
     echo "windows-window: $*" >&2

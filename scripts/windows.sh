@@ -34,15 +34,19 @@ packages=(
 install_missing "${packages[@]}"
 
 # The Windows Qt is built with Debian's host Qt as its moc, rcc and uic, and
-# it records the path of the toolchain file: it is valid only for that host
-# Qt and that path, so both name its folder.
+# it records the path of the toolchain file it was built with. So it is built
+# with a copy of that file kept in the cache, named by its content: every
+# clone with the same toolchain and host Qt shares one build, and deleting
+# the clone that made it breaks nothing.
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_version=${host_qt%%+*}
-toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
-key=$(printf '%s\n%s\n' "$host_qt" "$toolchain" | sha256sum | cut -c1-12)
+key=$( (printf '%s\n' "$host_qt"; cat cmake/mingw-w64-x86_64.cmake) | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/arrayswap
+toolchain=$cache/mingw-w64-x86_64-$key.cmake
 qt_prefix=$cache/qt-$qt_version-mingw64-$key
 export ARRAYSWAP_WINDOWS_QT=$qt_prefix
+mkdir -p "$cache"
+[ -f "$toolchain" ] || cp cmake/mingw-w64-x86_64.cmake "$toolchain"
 
 build_qt() {
     local work=$cache/work
@@ -144,6 +148,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # One server for the whole run; the one wineboot started may still be up.
 wineserver -p 2>/dev/null || true
+# Windows keeps Tahoma in C:\Windows\Fonts. Debian's Wine looks for its own
+# faces beside its DLLs, where no package puts them, and would draw every
+# text in a substitute: they go where Windows has them.
+ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 # Windows has Courier New; Wine has its metric twin, Liberation Mono, under
 # fontconfig. Wine presents it under the Windows name, as the Linux build has
 # fontconfig do.
