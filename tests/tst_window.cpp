@@ -105,6 +105,7 @@ private slots:
     void renderedCaptionPlace_data();
     void renderedCaptionPlace();
     void renderedTextAlignment();
+    void renderedMemoText();
     void windowsFontsAndSystemColours();
 
 private:
@@ -671,6 +672,43 @@ void WindowTest::renderedTextAlignment()
                             .arg(ink.right())
                             .arg(task.width())));
     QVERIFY2(ink.top() <= 4, qPrintable(QStringLiteral("task starts at row %1").arg(ink.top())));
+}
+
+// The height of the first line's ink in a memo, black letters on its base.
+int firstLineInkHeight(TMemo *memo)
+{
+    const QImage shown = memo->viewport()->grab().toImage();
+    const QRect ink = halfInkBounds(shown, Qt::black, memo->palette().color(QPalette::Base));
+    // The ink of the first line only: rows down to the first blank row.
+    int bottom = ink.top();
+    while (bottom + 1 < shown.height()
+           && halfInkBounds(shown.copy(0, bottom + 1, shown.width(), 1), Qt::black,
+                            memo->palette().color(QPalette::Base))
+                  .isValid())
+        ++bottom;
+    return ink.isValid() ? bottom - ink.top() + 1 : 0;
+}
+
+void WindowTest::renderedMemoText()
+{
+    // The copy tab's text in 24-pixel Tahoma: "program lab;" reaches from
+    // the ascender of l and b to the descender of p and g, about 0.95 em.
+    form->PageControl1->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const int programInk = firstLineInkHeight(form->Memo1);
+    QVERIFY2(programInk >= 20 && programInk <= 26,
+             qPrintable(QStringLiteral("the program's first line is %1 px high").arg(programInk)));
+
+    // The screen in 27-pixel Courier New bold: "Исходный массив:" reaches
+    // from the top of the capital to the descenders of у and д, about 0.9 em.
+    form->PageControl1->setCurrentIndex(0);
+    form->bbStart->click();
+    for (int step = 0; step < 200 && TStrings(form->mOut).Count() == 0; ++step)
+        form->bbNext->click();
+    QVERIFY(TStrings(form->mOut).Count() > 0);
+    const int screenInk = firstLineInkHeight(form->mOut);
+    QVERIFY2(screenInk >= 22 && screenInk <= 28,
+             qPrintable(QStringLiteral("the screen's first line is %1 px high").arg(screenInk)));
 }
 
 void WindowTest::windowsFontsAndSystemColours()
