@@ -42,11 +42,18 @@ inline constexpr TColor normalBox = infoBk;
 inline constexpr TColor writtenBox = yellow;
 inline constexpr TColor readBox = lightOrange;
 
-// The pixel a colour shows as; system colours as the palette has them.
+// The desktop's colour for hints, clInfoBk: the ground of the tooltips Qt
+// shows (on Windows, COLOR_INFOBK).
+inline QColor hintColour()
+{
+    return QApplication::palette("QTipLabel").color(QPalette::Active, QPalette::ToolTipBase);
+}
+
+// The pixel a colour shows as; system colours as the desktop has them.
 inline QRgb shownAs(TColor colour)
 {
     if (colour == infoBk)
-        return QApplication::palette().color(QPalette::Active, QPalette::ToolTipBase).rgb();
+        return hintColour().rgb();
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 

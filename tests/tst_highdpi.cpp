@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window on a screen of twice the usual pixel density: run with
-// QT_SCALE_FACTOR=2. It must be twice as large in device pixels and drawn at
+// The window on a screen of twice the usual pixel density (the test sets
+// QT_SCALE_FACTOR=2 for itself). It must be twice as large in device pixels and drawn at
 // that resolution, not a 987 × 672 picture blown up: glyphs from their own
 // 48 × 48 pictures, captions with edges one device pixel wide.
 
@@ -18,6 +18,14 @@
 namespace {
 
 constexpr qreal ratio = 2;
+
+// Set before the application starts, by the test itself: Wine hands a
+// Windows program none of the shell's QT_ variables.
+void useScaleFactor()
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+}
+Q_CONSTRUCTOR_FUNCTION(useScaleFactor)
 
 // A picture enlarged by pixel doubling has every 2 × 2 block that starts at
 // even coordinates in one colour; one drawn at full resolution has many that
@@ -124,7 +132,7 @@ private slots:
     void initTestCase()
     {
         if (qApp->devicePixelRatio() != ratio)
-            QSKIP("run with QT_SCALE_FACTOR=2");
+            QSKIP("the platform does not scale by QT_SCALE_FACTOR");
     }
 
     void windowIsTwiceAsLarge()

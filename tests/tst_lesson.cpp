@@ -710,8 +710,7 @@ void LessonTest::renderedCellAndLineColours()
         click(f.bbNext); // write(A[1, 1]): the cell is read
     const QImage readCell = f.za11->grab().toImage();
     QCOMPARE(readCell.pixel(3, 3), qRgb(255, 194, 128));
-    QCOMPARE(f.za12->grab().toImage().pixel(3, 3),
-             QApplication::palette().color(QPalette::ToolTipBase).rgb());
+    QCOMPARE(f.za12->grab().toImage().pixel(3, 3), hintColour().rgb());
 }
 
 int main(int argc, char *argv[])

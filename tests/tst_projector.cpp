@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window on a classroom projector: run with QT_SCALE_FACTOR=1.5, as the
-// menu entry's first projector action starts it. It must grab at about
+// The window on a classroom projector, at QT_SCALE_FACTOR=1.5 (the test
+// sets it for itself), as the menu entry's first projector action starts it. It must grab at about
 // 1480 × 1008 device pixels and show all it shows at the usual size: the
 // listing rows 1 to 19 whole and the top of row 20 (as in docs/window.png),
 // every box and cell with its "?!" or its widest value whole, every button
@@ -22,6 +22,14 @@
 namespace {
 
 constexpr qreal ratio = 1.5;
+
+// Set before the application starts, by the test itself: Wine hands a
+// Windows program none of the shell's QT_ variables.
+void useScaleFactor()
+{
+    qputenv("QT_SCALE_FACTOR", "1.5");
+}
+Q_CONSTRUCTOR_FUNCTION(useScaleFactor)
 
 // The device pixels that lie wholly inside a widget's rectangle.
 QRect deviceRect(const QWidget *widget, const QRect &rect, const QWidget *window)
@@ -53,7 +61,7 @@ private slots:
     void initTestCase()
     {
         if (qApp->devicePixelRatio() != ratio)
-            QSKIP("run with QT_SCALE_FACTOR=1.5");
+            QSKIP("the platform does not scale by QT_SCALE_FACTOR");
     }
 
     void init()

@@ -572,7 +572,7 @@ void WindowTest::renderedBoxAndGreyedCaption()
     const QImage cell = form->za23->grab().toImage();
     QCOMPARE(cell.size(), QSize(60, 57));
     // Inside the two-pixel sunken edge and the one-pixel bevel.
-    const QRgb normal = paletteColour(QPalette::ToolTipBase).rgb();
+    const QRgb normal = hintColour().rgb();
     QCOMPARE(cell.pixel(3, 3), normal);
     QCOMPARE(cell.pixel(56, 53), normal);
     QCOMPARE(cell.pixel(0, 10), paletteColour(QPalette::Dark).rgb());   // sunken: shadow outside
@@ -635,9 +635,14 @@ void WindowTest::renderedCaptionPlace()
     const QRect area = panel->captionRect();
     const QImage shown = panel->grab().toImage();
     const QRect ink =
-        halfInkBounds(shown.copy(area), QColor(128, 0, 0), paletteColour(QPalette::ToolTipBase))
-            .translated(area.topLeft());
-    if (QFontInfo(panel->font()).styleName() != QStringLiteral("Bold"))
+        halfInkBounds(shown.copy(area), QColor(128, 0, 0), hintColour()).translated(area.topLeft());
+#ifdef Q_OS_WIN
+    // Every Windows has Tahoma Bold, which it draws for a bold Tahoma.
+    const bool trueBold = true;
+#else
+    const bool trueBold = QFontInfo(panel->font()).styleName() == QStringLiteral("Bold");
+#endif
+    if (!trueBold)
         inkTop -= 2;
     QVERIFY2(qAbs(ink.top() - inkTop) <= 1 && qAbs(ink.bottom() - inkBottom) <= 1,
              qPrintable(QStringLiteral("ink from row %1 to %2, expected %3 to %4")

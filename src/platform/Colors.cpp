@@ -16,7 +16,12 @@ QColor toQColor(TColor color)
         switch (color & 0xFFu) {
         case 0x08: role = QPalette::WindowText; break;
         case 0x0F: role = QPalette::Button; break;
-        case 0x18: role = QPalette::ToolTipBase; break;
+        case 0x18:
+            // The hint colour lives in the palette Qt gives its own
+            // tooltips: on Windows that is COLOR_INFOBK, which the
+            // application palette does not carry.
+            return QApplication::palette("QTipLabel")
+                .color(QPalette::Active, QPalette::ToolTipBase);
         default: break;
         }
         return systemColor(role);

@@ -40,7 +40,8 @@ inline constexpr TColor clTinted = 0xFA0580;      // violet: the running inner l
 } // namespace Graphics
 
 // Turns a TColor into what Qt paints with; system colours follow the
-// application palette, so they change with the desktop's theme.
+// desktop's palette (clInfoBk its colour for hints), so they change with the
+// desktop's theme.
 QColor toQColor(TColor color);
 
 // The desktop's colour for a palette role: the shades of the classic 3-D
