@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QToolTip>
 
 // Colours as the window's controls report them: $00BBGGRR, or a system
 // colour (high bit set) with the system's colour index in the low byte.
@@ -46,7 +47,7 @@ inline constexpr TColor readBox = lightOrange;
 // shows (on Windows, COLOR_INFOBK).
 inline QColor hintColour()
 {
-    return QApplication::palette("QTipLabel").color(QPalette::Active, QPalette::ToolTipBase);
+    return QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase);
 }
 
 // The pixel a colour shows as; system colours as the desktop has them.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QToolTip>
 
 QColor toQColor(TColor color)
 {
@@ -17,11 +18,9 @@ QColor toQColor(TColor color)
         case 0x08: role = QPalette::WindowText; break;
         case 0x0F: role = QPalette::Button; break;
         case 0x18:
-            // The hint colour lives in the palette Qt gives its own
-            // tooltips: on Windows that is COLOR_INFOBK, which the
-            // application palette does not carry.
-            return QApplication::palette("QTipLabel")
-                .color(QPalette::Active, QPalette::ToolTipBase);
+            // The hint colour is in the palette Qt gives its tooltips: on
+            // Windows COLOR_INFOBK, which the application palette lacks.
+            return QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase);
         default: break;
         }
         return systemColor(role);
