@@ -45,7 +45,6 @@ void TMemo::changeEvent(QEvent *event)
         // The text edit's own handling of the change is only to pass the
         // font to its text, which is what waits; the frame's goes on.
         QAbstractScrollArea::changeEvent(event); // NOLINT(bugprone-parent-virtual-call)
-        m_fontPending = true;
         return;
     }
     QPlainTextEdit::changeEvent(event);
@@ -53,8 +52,8 @@ void TMemo::changeEvent(QEvent *event)
 
 void TMemo::showEvent(QShowEvent *event)
 {
-    m_shown = true;
-    if (std::exchange(m_fontPending, false))
+    // Each setting lays the text out again, even in the font it has.
+    if (!std::exchange(m_shown, true) && document()->defaultFont() != font())
         document()->setDefaultFont(font());
     QPlainTextEdit::showEvent(event);
 }

@@ -27,7 +27,6 @@ protected:
 
 private:
     bool m_shown = false;
-    bool m_fontPending = false;
 };
 
 // The line list of a memo. Every line ends with a line break, so an empty
