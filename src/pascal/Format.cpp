@@ -4,8 +4,12 @@
 
 #include "Format.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace pascal::format {
 
@@ -19,6 +23,541 @@ QString padded(const QString &text, int width)
     return QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
+// An unsigned integer of any length, in 32-bit limbs, lowest first, with no
+// zero limb on top: enough to hold a power of ten exactly and to spell a
+// binary fraction in decimal.
+class Natural
+{
+public:
+    Natural() = default;
+    explicit Natural(std::uint64_t value)
+    {
+        for (; value != 0; value >>= 32)
+            limbs.push_back(static_cast<std::uint32_t>(value));
+    }
+
+    bool isZero() const { return limbs.empty(); }
+
+    int bitLength() const
+    {
+        if (limbs.empty())
+            return 0;
+        int bits = static_cast<int>(limbs.size() - 1) * 32;
+        for (std::uint32_t top = limbs.back(); top != 0; top >>= 1)
+            ++bits;
+        return bits;
+    }
+
+    bool bit(int index) const
+    {
+        const auto limb = static_cast<std::size_t>(index / 32);
+        return limb < limbs.size() && ((limbs[limb] >> (index % 32)) & 1U) != 0;
+    }
+
+    std::uint32_t lowLimb() const { return limbs.empty() ? 0 : limbs.front(); }
+
+    // *this = *this * factor + addend
+    void multiplyAdd(std::uint32_t factor, std::uint32_t addend = 0)
+    {
+        std::uint64_t carry = addend;
+        for (auto &limb : limbs) {
+            carry += static_cast<std::uint64_t>(limb) * factor;
+            limb = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        if (carry != 0)
+            limbs.push_back(static_cast<std::uint32_t>(carry));
+        trim();
+    }
+
+    // *this /= divisor; the remainder is returned.
+    std::uint32_t divide(std::uint32_t divisor)
+    {
+        std::uint64_t remainder = 0;
+        for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+            const std::uint64_t current = (remainder << 32) | *limb;
+            *limb = static_cast<std::uint32_t>(current / divisor);
+            remainder = current % divisor;
+        }
+        trim();
+        return static_cast<std::uint32_t>(remainder);
+    }
+
+    void shiftLeft(int bits)
+    {
+        if (limbs.empty() || bits == 0)
+            return;
+        const auto whole = static_cast<std::size_t>(bits / 32);
+        const int part = bits % 32;
+        limbs.insert(limbs.begin(), whole, 0);
+        if (part != 0) {
+            std::uint32_t carry = 0;
+            for (std::size_t i = whole; i < limbs.size(); ++i) {
+                const std::uint32_t limb = limbs[i];
+                limbs[i] = (limb << part) | carry;
+                carry = limb >> (32 - part);
+            }
+            if (carry != 0)
+                limbs.push_back(carry);
+        }
+    }
+
+    void shiftRight(int bits)
+    {
+        const auto whole = static_cast<std::size_t>(bits / 32);
+        const int part = bits % 32;
+        if (whole >= limbs.size()) {
+            limbs.clear();
+            return;
+        }
+        limbs.erase(limbs.begin(), limbs.begin() + static_cast<std::ptrdiff_t>(whole));
+        if (part != 0) {
+            for (std::size_t i = 0; i < limbs.size(); ++i) {
+                const std::uint32_t above = i + 1 < limbs.size() ? limbs[i + 1] : 0;
+                limbs[i] = (limbs[i] >> part) | (above << (32 - part));
+            }
+        }
+        trim();
+    }
+
+    // Keeps the lowest `bits` bits.
+    void keepLow(int bits)
+    {
+        const auto whole = static_cast<std::size_t>(bits / 32);
+        const int part = bits % 32;
+        if (whole >= limbs.size())
+            return;
+        limbs.resize(whole + (part != 0 ? 1 : 0));
+        if (part != 0)
+            limbs.back() &= (1U << part) - 1U;
+        trim();
+    }
+
+    int compare(const Natural &other) const
+    {
+        if (limbs.size() != other.limbs.size())
+            return limbs.size() < other.limbs.size() ? -1 : 1;
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            if (limbs[i] != other.limbs[i])
+                return limbs[i] < other.limbs[i] ? -1 : 1;
+        }
+        return 0;
+    }
+
+    void add(const Natural &other)
+    {
+        if (limbs.size() < other.limbs.size())
+            limbs.resize(other.limbs.size(), 0);
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < limbs.size(); ++i) {
+            carry += limbs[i];
+            if (i < other.limbs.size())
+                carry += other.limbs[i];
+            limbs[i] = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        if (carry != 0)
+            limbs.push_back(static_cast<std::uint32_t>(carry));
+    }
+
+    // *this -= other, where other <= *this.
+    void subtract(const Natural &other)
+    {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < limbs.size(); ++i) {
+            std::int64_t current = static_cast<std::int64_t>(limbs[i]) - borrow;
+            if (i < other.limbs.size())
+                current -= other.limbs[i];
+            borrow = current < 0 ? 1 : 0;
+            limbs[i] = static_cast<std::uint32_t>(current + (borrow << 32));
+        }
+        trim();
+    }
+
+    Natural times(const Natural &other) const
+    {
+        Natural product;
+        if (isZero() || other.isZero())
+            return product;
+        product.limbs.assign(limbs.size() + other.limbs.size(), 0);
+        for (std::size_t i = 0; i < limbs.size(); ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < other.limbs.size(); ++j) {
+                carry +=
+                    static_cast<std::uint64_t>(limbs[i]) * other.limbs[j] + product.limbs[i + j];
+                product.limbs[i + j] = static_cast<std::uint32_t>(carry);
+                carry >>= 32;
+            }
+            product.limbs[i + other.limbs.size()] = static_cast<std::uint32_t>(carry);
+        }
+        product.trim();
+        return product;
+    }
+
+    static Natural powerOfTen(int exponent)
+    {
+        Natural power(1);
+        for (; exponent >= 9; exponent -= 9)
+            power.multiplyAdd(1000000000U);
+        for (; exponent > 0; --exponent)
+            power.multiplyAdd(10U);
+        return power;
+    }
+
+private:
+    void trim()
+    {
+        while (!limbs.empty() && limbs.back() == 0)
+            limbs.pop_back();
+    }
+
+    std::vector<std::uint32_t> limbs;
+};
+
+// A binary floating-point number of the conversion: mantissa * 2^exponent,
+// the mantissa 96 bits wide when normalised (Free Pascal's working format
+// for the 80-bit extended it converts every real through).
+struct Binary
+{
+    Natural mantissa;
+    int exponent = 0;
+};
+
+constexpr int mantissaBits = 96;
+
+// 10^exponent to 96 bits, rounded to nearest: the cached powers of ten Free
+// Pascal scales with are exactly these values.
+Binary powerOfTen(int exponent)
+{
+    if (exponent >= 0) {
+        Natural power = Natural::powerOfTen(exponent);
+        const int shift = power.bitLength() - mantissaBits;
+        if (shift <= 0) {
+            power.shiftLeft(-shift);
+            return {power, shift};
+        }
+        const bool roundUp = power.bit(shift - 1);
+        power.shiftRight(shift);
+        int binaryExponent = shift;
+        if (roundUp)
+            power.add(Natural(1));
+        if (power.bitLength() > mantissaBits) {
+            power.shiftRight(1);
+            ++binaryExponent;
+        }
+        return {power, binaryExponent};
+    }
+    // 1 / 10^-exponent by long division: the remainder starts at 2^(L-1),
+    // below the divisor of L bits, and 97 quotient bits follow.
+    const Natural divisor = Natural::powerOfTen(-exponent);
+    const int length = divisor.bitLength();
+    Natural remainder(1);
+    remainder.shiftLeft(length - 1);
+    Natural quotient;
+    for (int i = 0; i <= mantissaBits; ++i) {
+        remainder.shiftLeft(1);
+        quotient.shiftLeft(1);
+        if (remainder.compare(divisor) >= 0) {
+            remainder.subtract(divisor);
+            quotient.add(Natural(1));
+        }
+    }
+    const bool roundUp = quotient.bit(0);
+    quotient.shiftRight(1);
+    int binaryExponent = -(length + mantissaBits - 1);
+    if (roundUp)
+        quotient.add(Natural(1));
+    if (quotient.bitLength() > mantissaBits) {
+        quotient.shiftRight(1);
+        ++binaryExponent;
+    }
+    return {quotient, binaryExponent};
+}
+
+// How Free Pascal writes each kind: significant digits unformatted, and the
+// exponent's digits.
+struct Profile
+{
+    int digits;
+    int exponentDigits;
+};
+
+Profile profileOf(RealKind kind)
+{
+    switch (kind) {
+    case RealKind::Single: return {10, 2};
+    case RealKind::Double: return {17, 3};
+    case RealKind::Extended: break;
+    }
+    return {21, 4};
+}
+
+// The longest text a real's conversion makes (a shortstring); the field
+// is padded beyond it afterwards.
+constexpr int maxLength = 255;
+// More decimals than this are not written (as in Delphi).
+constexpr int maxDecimals = 216;
+// The digits the conversion computes at most (those of the extended type).
+constexpr int nativeDigits = 21;
+
+// Decimal digits (0..9 each) of a number, the first one non-zero.
+using Digits = std::vector<int>;
+
+// Rounds `digits` (of which `count` are valid) to `keep` digits; returns 1
+// when the rounding carried out of the first digit (the decimal point moves
+// one place), else 0. `count` becomes the number of digits left, without
+// the zeros a carry leaves behind.
+int roundDigits(Digits &digits, int &count, int keep, bool halfToEven)
+{
+    const int available = count;
+    count = keep;
+    int roundDigit = digits[static_cast<std::size_t>(keep)];
+    if (!halfToEven && roundDigit == 4 && keep < available - 3
+        && digits[static_cast<std::size_t>(available - 2)] >= 8) {
+        // Free Pascal's work-around for digits such as 2.6749999999999998:
+        // a 4 followed by nothing but nines up to the last two digits counts
+        // as a half, so that 2.675:0:2 gives 2.68.
+        int i = available - 2;
+        do
+            --i;
+        while (i != keep && digits[static_cast<std::size_t>(i)] == 9);
+        if (i == keep)
+            roundDigit = 9;
+    }
+    if (roundDigit < 5)
+        return 0;
+    if (roundDigit == 5 && halfToEven
+        && (keep == 0 || digits[static_cast<std::size_t>(keep - 1)] % 2 == 0)) {
+        bool beyondHalf = false;
+        for (int i = keep + 1; i < available && !beyondHalf; ++i)
+            beyondHalf = digits[static_cast<std::size_t>(i)] != 0;
+        if (!beyondHalf)
+            return 0;
+    }
+    for (int i = keep; i > 0;) {
+        --i;
+        if (++digits[static_cast<std::size_t>(i)] < 10) {
+            count = i + 1;
+            return 0;
+        }
+    }
+    digits[0] = 1;
+    count = 1;
+    return 1;
+}
+
+QString repeated(char symbol, int count)
+{
+    return count > 0 ? QString(count, QLatin1Char(symbol)) : QString();
+}
+
+QString digitText(const Digits &digits, int from, int count)
+{
+    QString text;
+    for (int i = from; i < from + count; ++i)
+        text += QLatin1Char(static_cast<char>('0' + digits[static_cast<std::size_t>(i)]));
+    return text;
+}
+
+// write(v:width:decimals); nullopt when the text would exceed a shortstring
+// (Free Pascal then writes the number in scientific form).
+std::optional<QString> fixedText(bool minus, Digits digits, int count, int dotPosition,
+                                 int minWidth, int decimals)
+{
+    const int cutAt = dotPosition + decimals;
+    if (cutAt < 0)
+        count = 0;
+    else if (cutAt < count)
+        dotPosition += roundDigits(digits, count, cutAt, false);
+
+    int beforeDot = 0;
+    int beforeDotZeros = 0;
+    if (dotPosition <= 0 || count == 0) {
+        beforeDotZeros = 1;
+    } else if (dotPosition > count) {
+        beforeDot = count;
+        beforeDotZeros = dotPosition - count;
+    } else {
+        beforeDot = dotPosition;
+    }
+    const int afterDotZeros = std::min(dotPosition < 0 ? -dotPosition : 0, decimals);
+    const int afterDot = count - beforeDot;
+    const int tailZeros = decimals - afterDot - afterDotZeros;
+
+    int length = (minus ? 1 : 0) + beforeDot + beforeDotZeros;
+    if (decimals > 0)
+        length += afterDotZeros + afterDot + tailZeros + 1;
+    if (length > maxLength)
+        return std::nullopt;
+    QString text = repeated(' ', std::min(minWidth - length, maxLength - length));
+    if (minus)
+        text += QLatin1Char('-');
+    text += digitText(digits, 0, beforeDot);
+    text += repeated('0', beforeDotZeros);
+    if (decimals != 0) {
+        text += QLatin1Char('.');
+        text += repeated('0', afterDotZeros);
+        text += digitText(digits, beforeDot, afterDot);
+        text += repeated('0', tailZeros);
+    }
+    return text;
+}
+
+QString scientificText(bool minus, const Digits &digits, int count, int shownDigits, int exponent,
+                       int exponentDigits, int minWidth)
+{
+    const QString exponentText = QString::number(std::abs(exponent));
+    int length = std::max(static_cast<int>(exponentText.size()), exponentDigits);
+    length += 1 + shownDigits + 1 + 1;
+    if (shownDigits > 1)
+        ++length;
+    QString text = repeated(' ', std::min(minWidth - length, maxLength - length));
+    text += QLatin1Char(minus ? '-' : ' ');
+    text += count > 0 ? QLatin1Char(static_cast<char>('0' + digits[0])) : QLatin1Char('0');
+    if (shownDigits > 1)
+        text += QLatin1Char('.');
+    const int fraction = std::max(1, std::min(count, shownDigits));
+    text += digitText(digits, 1, fraction - 1);
+    text += repeated('0', shownDigits - fraction);
+    text += QLatin1Char('E');
+    text += QLatin1Char(exponent < 0 ? '-' : '+');
+    text += repeated('0', exponentDigits - static_cast<int>(exponentText.size()));
+    text += exponentText;
+    return text;
+}
+
+QString specialText(int sign, const QString &name, int minWidth)
+{
+    const QString text = (sign > 0   ? QStringLiteral("+")
+                          : sign < 0 ? QStringLiteral("-")
+                                     : QString())
+                         + name;
+    return padded(text, std::min(minWidth, maxLength));
+}
+
+// Free Pascal's conversion (its str_real): the number, widened to 80 bits,
+// is scaled by a cached power of ten in 96-bit arithmetic, its digits are
+// rounded half to even to the kind's count, and those digits are then
+// rounded half up to the field. Reproduced step for step, because the
+// digits of the scaled product, not those of the exact value, decide the
+// rounding.
+QString realText(long double value, RealKind kind, int width, int decimals)
+{
+    const Profile profile = profileOf(kind);
+    if (decimals > maxDecimals)
+        decimals = maxDecimals;
+    int minWidth = -1;
+    if (width != none)
+        minWidth = std::clamp(width, 0, maxLength);
+    const int need = std::min(profile.digits, nativeDigits);
+    int shownDigits = profile.digits;
+    if (minWidth >= 0)
+        shownDigits = std::clamp(minWidth - 4 - profile.exponentDigits, 2, profile.digits);
+
+    const bool minus = std::signbit(value);
+    if (std::isnan(value)) {
+        const int specialWidth =
+            minWidth < 0 ? profile.digits + profile.exponentDigits + 4 : minWidth;
+        return specialText(0, QStringLiteral("Nan"), specialWidth);
+    }
+    if (std::isinf(value)) {
+        const int specialWidth =
+            minWidth < 0 ? profile.digits + profile.exponentDigits + 4 : minWidth;
+        return specialText(minus ? -1 : 1, QStringLiteral("Inf"), specialWidth);
+    }
+    Digits digits(nativeDigits + 20, 0);
+    if (value == 0) {
+        if (decimals >= 0) {
+            if (auto text = fixedText(minus, digits, 0, 1, minWidth, decimals))
+                return *text;
+        }
+        return scientificText(minus, digits, 0, shownDigits, 0, profile.exponentDigits, minWidth);
+    }
+
+    // The number as a normalised 96-bit mantissa times a power of two.
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(std::fabs(value), &binaryExponent);
+    const auto mantissa64 = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    Binary scaled{Natural(mantissa64), binaryExponent - 64};
+    scaled.mantissa.shiftLeft(32);
+    scaled.exponent -= 32;
+
+    // Scale into [2^-93, 2^30] by the cached power of ten whose exponent
+    // is the next multiple of 37 at or above the one needed.
+    constexpr int alpha = -93;
+    constexpr int gamma = 30;
+    int decimalExponent = 0;
+    if (scaled.exponent < alpha || scaled.exponent > gamma) {
+        const int toAlpha = alpha - scaled.exponent;
+        const double estimate = toAlpha * 0.301029995663981195213738894724493027;
+        auto needed = static_cast<int>(estimate);
+        if (toAlpha > 0 && estimate != needed)
+            ++needed;
+        constexpr int lowest = -5032;
+        constexpr int step = 37;
+        constexpr int count = 272;
+        int index = 0;
+        if (needed > lowest) {
+            index = (needed - lowest) / step;
+            if (index * step + lowest != needed)
+                ++index;
+            index = std::min(index, count - 1);
+        }
+        decimalExponent = lowest + index * step;
+        if (decimalExponent != 0) {
+            const Binary power = powerOfTen(decimalExponent);
+            Natural product = scaled.mantissa.times(power.mantissa);
+            Natural half(1);
+            half.shiftLeft(mantissaBits - 1);
+            product.add(half);
+            product.shiftRight(mantissaBits);
+            scaled = {product, scaled.exponent + power.exponent + mantissaBits};
+        }
+    }
+
+    // The digits: all of the integer part, then the fraction's up to one
+    // beyond the kind's count, then a sticky 1 if anything is left.
+    Natural integerPart = scaled.mantissa;
+    Natural fractionPart;
+    const int fractionBits = scaled.exponent < 0 ? -scaled.exponent : 0;
+    if (scaled.exponent >= 0) {
+        integerPart.shiftLeft(scaled.exponent);
+    } else {
+        fractionPart = scaled.mantissa;
+        fractionPart.keepLow(fractionBits);
+        integerPart.shiftRight(fractionBits);
+    }
+    Digits reversed;
+    while (!integerPart.isZero())
+        reversed.push_back(static_cast<int>(integerPart.divide(10)));
+    digits.assign(reversed.rbegin(), reversed.rend());
+    int dotPosition = static_cast<int>(digits.size());
+    while (static_cast<int>(digits.size()) < need + 1 && !fractionPart.isZero()) {
+        fractionPart.multiplyAdd(10);
+        Natural digit = fractionPart;
+        digit.shiftRight(fractionBits);
+        digits.push_back(static_cast<int>(digit.lowLimb()));
+        fractionPart.keepLow(fractionBits);
+    }
+    if (!fractionPart.isZero() && static_cast<int>(digits.size()) >= need + 1) {
+        digits.resize(static_cast<std::size_t>(need + 2));
+        digits[static_cast<std::size_t>(need + 1)] = 1;
+    }
+    int count = static_cast<int>(digits.size());
+    if (count > need)
+        dotPosition += roundDigits(digits, count, need, true);
+
+    if (decimals >= 0) {
+        if (auto text =
+                fixedText(minus, digits, count, dotPosition - decimalExponent, minWidth, decimals))
+            return *text;
+    }
+    if (count > shownDigits)
+        dotPosition += roundDigits(digits, count, shownDigits, false);
+    return scientificText(minus, digits, count, shownDigits, dotPosition - decimalExponent - 1,
+                          profile.exponentDigits, minWidth);
+}
+
 } // namespace
 
 QString integer(std::int64_t value, int width)
@@ -28,15 +567,8 @@ QString integer(std::int64_t value, int width)
 
 QString real(long double value, RealKind kind, int width, int decimals)
 {
-    // A first form; the digits of Free Pascal's own conversion follow.
-    char buffer[128];
-    if (decimals != none && width != none)
-        std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-    else {
-        const int digits = kind == RealKind::Single ? 8 : kind == RealKind::Double ? 15 : 18;
-        std::snprintf(buffer, sizeof buffer, "% .*LE", digits, value);
-    }
-    return padded(QString::fromLatin1(buffer), width);
+    // Beyond a shortstring's 255 characters the text is padded as any other.
+    return padded(realText(value, kind, width, decimals), width);
 }
 
 QString boolean(bool value, int width)
