@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -588,20 +589,242 @@ QString string(const QString &value, int width)
 
 std::optional<std::int64_t> readInteger(QStringView token)
 {
-    bool ok = false;
-    const qlonglong value = token.toLongLong(&ok, 10);
-    if (!ok)
+    // Free Pascal's Val for a 64-bit integer: a sign, then $, x or 0x for
+    // hexadecimal, % for binary, & for octal; every character after that a
+    // digit of the base. Decimal must fit the signed range; the other bases
+    // may fill all 64 bits, the top one taken as the sign ($FFFFFFFFFFFFFFFF
+    // is -1).
+    qsizetype position = 0;
+    const qsizetype length = token.size();
+    while (position < length && (token[position] == u' ' || token[position] == u'\t'))
+        ++position;
+    bool negative = false;
+    if (position < length && (token[position] == u'-' || token[position] == u'+')) {
+        negative = token[position] == u'-';
+        ++position;
+    }
+    unsigned base = 10;
+    if (position < length) {
+        const QChar prefix = token[position];
+        if (prefix == u'$' || prefix == u'x' || prefix == u'X') {
+            base = 16;
+            ++position;
+        } else if (prefix == u'%') {
+            base = 2;
+            ++position;
+        } else if (prefix == u'&') {
+            base = 8;
+            ++position;
+        } else if (prefix == u'0' && position + 1 < length
+                   && (token[position + 1] == u'x' || token[position + 1] == u'X')) {
+            base = 16;
+            position += 2;
+        }
+    }
+    if (position >= length)
         return std::nullopt;
-    return value;
+    const std::uint64_t largest =
+        base == 10 ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                         + (negative ? 1U : 0U)
+                   : std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (; position < length; ++position) {
+        const char16_t symbol = token[position].unicode();
+        unsigned digit = 16;
+        if (symbol >= u'0' && symbol <= u'9')
+            digit = symbol - u'0';
+        else if (symbol >= u'A' && symbol <= u'F')
+            digit = symbol - u'A' + 10;
+        else if (symbol >= u'a' && symbol <= u'f')
+            digit = symbol - u'a' + 10;
+        if (digit >= base || value > std::numeric_limits<std::uint64_t>::max() / base
+            || largest - digit < value * base)
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    if (negative)
+        value = ~value + 1U;
+    return static_cast<std::int64_t>(value);
 }
+
+namespace {
+
+// The extended number nearest to mantissa * 10^exponent (ties to even),
+// with the range of the 80-bit type: infinity above it, denormals and
+// zero below.
+long double nearestExtended(const Natural &mantissa, int exponent)
+{
+    constexpr int precision = 64;
+    constexpr int lowestExponent = -16382 - (precision - 1); // of the smallest denormal
+    constexpr int overflowExponent = 16384;
+    // The exact value as numerator / denominator.
+    Natural numerator = mantissa;
+    Natural denominator(1);
+    if (exponent >= 0)
+        numerator = numerator.times(Natural::powerOfTen(exponent));
+    else
+        denominator = Natural::powerOfTen(-exponent);
+    // Scale by 2^-shift so that the quotient has 66 bits or a few more, then
+    // keep only as many bits as the type holds at that magnitude.
+    const int shift = numerator.bitLength() - denominator.bitLength() - (precision + 2);
+    if (shift > 0)
+        denominator.shiftLeft(shift);
+    else
+        numerator.shiftLeft(-shift);
+    Natural quotient;
+    const int steps = numerator.bitLength() - denominator.bitLength();
+    Natural divisor = denominator;
+    divisor.shiftLeft(std::max(steps, 0));
+    for (int bitIndex = std::max(steps, 0); bitIndex >= 0; --bitIndex) {
+        quotient.shiftLeft(1);
+        if (numerator.compare(divisor) >= 0) {
+            numerator.subtract(divisor);
+            quotient.add(Natural(1));
+        }
+        divisor.shiftRight(1);
+    }
+    const bool remainder = !numerator.isZero();
+    // value = (quotient + remainder) * 2^shift
+    int drop = quotient.bitLength() - precision;
+    const int lowestKept = shift + drop; // exponent of the last kept bit
+    if (lowestKept < lowestExponent)
+        drop += lowestExponent - lowestKept;
+    if (drop > quotient.bitLength() + 1)
+        return 0.0L;
+    bool roundUp = false;
+    if (drop > 0) {
+        const bool half = quotient.bit(drop - 1);
+        bool beyondHalf = remainder;
+        for (int i = 0; i < drop - 1 && !beyondHalf; ++i)
+            beyondHalf = quotient.bit(i);
+        quotient.shiftRight(drop);
+        roundUp = half && (beyondHalf || quotient.bit(0));
+    } else {
+        quotient.shiftLeft(-drop);
+    }
+    if (roundUp)
+        quotient.add(Natural(1));
+    // Free Pascal keeps the biased exponent in 16 bits: a number of 2^16385
+    // or more wraps round to a negative exponent and is read as zero; only
+    // the binade just above the largest extended becomes infinity.
+    const int top = shift + drop + quotient.bitLength();
+    if (top > overflowExponent + 1)
+        return 0.0L;
+    if (top > overflowExponent)
+        return std::numeric_limits<long double>::infinity();
+    long double value = 0.0L;
+    for (int i = quotient.bitLength() - 1; i >= 0; --i)
+        value = value * 2 + (quotient.bit(i) ? 1 : 0);
+    return std::ldexp(value, shift + drop);
+}
+
+} // namespace
 
 std::optional<long double> readReal(QStringView token)
 {
-    bool ok = false;
-    const double value = token.toDouble(&ok);
-    if (!ok)
+    // Free Pascal's Val for a real: a sign, digits with an optional point
+    // (either side may be empty, even both: "." and "E5" are 0), an optional
+    // exponent (E, a sign, digits that may be missing after the sign), or
+    // Inf / Nan in any case. At most 28 significant digits count, rounded
+    // half to even; the value is then the extended nearest to them.
+    qsizetype position = 0;
+    const qsizetype length = token.size();
+    bool minus = false;
+    for (; position < length; ++position) {
+        const QChar symbol = token[position];
+        if (symbol == u'+' || symbol == u'-') {
+            minus = symbol == u'-';
+            ++position;
+            break;
+        }
+        if (symbol != u' ')
+            break;
+    }
+    if (position >= length)
         return std::nullopt;
-    return value;
+    const auto isDigit = [&](qsizetype at) { return token[at] >= u'0' && token[at] <= u'9'; };
+    const QChar first = token[position];
+    if (!isDigit(position) && first != u'.' && first != u'e' && first != u'E') {
+        const QStringView rest = token.mid(position);
+        if (rest.compare(u"inf", Qt::CaseInsensitive) == 0)
+            return minus ? -std::numeric_limits<long double>::infinity()
+                         : std::numeric_limits<long double>::infinity();
+        // Free Pascal's NaN is the "real indefinite", whose sign bit is set.
+        if (rest.compare(u"nan", Qt::CaseInsensitive) == 0)
+            return -std::numeric_limits<long double>::quiet_NaN();
+        return std::nullopt;
+    }
+
+    constexpr int acceptedDigits = 28;
+    Natural mantissa;
+    int digitCount = 0;
+    int exponent = 0;
+    int roundDigit = 0;
+    bool sticky = false;
+    const auto takeDigit = [&](int digit, bool beforePoint) {
+        if (digitCount < acceptedDigits) {
+            mantissa.multiplyAdd(10, static_cast<std::uint32_t>(digit));
+            if (!beforePoint)
+                --exponent;
+        } else {
+            if (digitCount == acceptedDigits)
+                roundDigit = digit;
+            else
+                sticky = sticky || digit != 0;
+            if (beforePoint)
+                ++exponent;
+        }
+        ++digitCount;
+    };
+    while (position < length && token[position] == u'0')
+        ++position;
+    for (; position < length && isDigit(position); ++position)
+        takeDigit(token[position].unicode() - u'0', true);
+    if (position < length && token[position] == u'.') {
+        ++position;
+        if (digitCount == 0) {
+            for (; position < length && token[position] == u'0'; ++position)
+                --exponent;
+        }
+        for (; position < length && isDigit(position); ++position)
+            takeDigit(token[position].unicode() - u'0', false);
+    }
+    if (roundDigit > 5 || (roundDigit == 5 && (sticky || (mantissa.lowLimb() & 1U) != 0)))
+        mantissa.add(Natural(1));
+
+    int written = 0;
+    if (position < length) {
+        if (token[position] != u'e' && token[position] != u'E')
+            return std::nullopt;
+        ++position;
+        if (position >= length)
+            return std::nullopt;
+        bool exponentMinus = false;
+        if (token[position] == u'+' || token[position] == u'-') {
+            exponentMinus = token[position] == u'-';
+            ++position;
+        }
+        for (; position < length; ++position) {
+            if (!isDigit(position))
+                return std::nullopt;
+            if (written < 100000)
+                written = written * 10 + (token[position].unicode() - u'0');
+        }
+        if (exponentMinus)
+            written = -written;
+    }
+    // Beyond ten thousand decimal places the extended type holds nothing.
+    constexpr int exponentLimit = 10000;
+    const int total = written + exponent;
+    const long double sign = minus ? -1.0L : 1.0L;
+    // Its largest cached power of ten is 10^4995: beyond it, infinity.
+    constexpr int largestPower = 4995;
+    if (written >= 100000 || total > largestPower)
+        return mantissa.isZero() ? sign * 0.0L
+                                 : sign * std::numeric_limits<long double>::infinity();
+    if (mantissa.isZero() || written <= -100000 || total <= -exponentLimit)
+        return sign * 0.0L;
+    return sign * nearestExtended(mantissa, total);
 }
 
 } // namespace pascal::format
