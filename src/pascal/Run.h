@@ -112,7 +112,10 @@ public:
         QString streamInput;
     };
 
-    explicit Run(std::shared_ptr<const Program> program, Options options = {});
+    // (Two constructors rather than a default argument: a nested struct with
+    // member initialisers cannot be a default argument inside its class.)
+    explicit Run(std::shared_ptr<const Program> program);
+    Run(std::shared_ptr<const Program> program, Options options);
     Run(const Run &other);
     Run &operator=(const Run &other);
     Run(Run &&) noexcept;
