@@ -85,13 +85,13 @@ RealKind widest(RealKind a, RealKind b)
     return static_cast<int>(a) > static_cast<int>(b) ? a : b;
 }
 
-// Free Pascal gives a real literal the smallest type that holds it exactly.
+// Free Pascal gives a real literal the type single when it holds the value
+// exactly, else extended (never double).
 RealKind literalKind(long double value)
 {
-    if (static_cast<long double>(static_cast<float>(value)) == value)
+    if (std::fabs(value) <= std::numeric_limits<float>::max()
+        && static_cast<long double>(static_cast<float>(value)) == value)
         return RealKind::Single;
-    if (static_cast<long double>(static_cast<double>(value)) == value)
-        return RealKind::Double;
     return RealKind::Extended;
 }
 
@@ -395,7 +395,10 @@ private:
             return index;
         if ((e.a >= 0 && !isConstant(e.a)) || (e.b >= 0 && !isConstant(e.b)))
             return index;
+        // Free Pascal folds reals without the processor's traps: 1 / 0 is
+        // +Inf and sqrt(-1) NaN, stopping nothing.
         Evaluator evaluator(*m_data, nullptr, nullptr);
+        evaluator.trapping = false;
         Expression folded;
         try {
             if (e.type.base == Base::Real)
@@ -448,6 +451,17 @@ private:
         at.line = from.line;
         at.column = from.column;
         return unary(Op::ToReal, Type{Base::Real, kind}, index, at);
+    }
+
+    // A real constant taken as a wider type, as Free Pascal's functions
+    // take their constant arguments.
+    int retype(int index, RealKind kind)
+    {
+        if (!isConstant(index) || typeOf(index).base != Base::Real)
+            return index;
+        Expression copy = node(index);
+        copy.type.kind = kind;
+        return add(copy);
     }
 
     [[noreturn]] void mismatch(const Expression &at, const Type &expected, const Type &got) const
@@ -607,6 +621,10 @@ private:
         if (!a.isNumber() || !b.isNumber())
             failAt(at, QStringLiteral("операция %1 неприменима к типам %2 и %3")
                            .arg(symbol, typeName(a), typeName(b)));
+        // Free Pascal refuses a division by a constant zero whatever it divides.
+        if ((op == Op::Div || op == Op::Mod) && isConstant(right) && b.base == Base::Integer
+            && node(right).integer == 0)
+            failAt(at, QStringLiteral("деление на ноль"));
         if (op == Op::Div || op == Op::Mod) {
             if (a.base != Base::Integer || b.base != Base::Integer)
                 failAt(at, QStringLiteral("операция %1 применима только к целым, а получен real")
@@ -821,16 +839,35 @@ private:
             failAt(node(argument),
                    QStringLiteral("функция %1 неприменима к типу %2").arg(at.text, typeName(type)));
         };
+        // Free Pascal computes these on a constant in extended, on an
+        // integer variable in 32 bits (wrapping), else in the argument's type.
+        const bool onConstant = isConstant(argument);
         if (word == u"abs" || word == u"sqr") {
             if (!type.isNumber())
                 wrong();
-            return unary(word == u"abs" ? Op::Abs : Op::Sqr, type, argument, at);
+            const Op op = word == u"abs" ? Op::Abs : Op::Sqr;
+            if (type.base == Base::Integer) {
+                const Expression &e = node(argument);
+                Expression call;
+                call.op = op;
+                call.type = type;
+                call.a = argument;
+                call.narrow = e.op == Op::Variable || e.op == Op::Element;
+                call.line = at.line;
+                call.column = at.column;
+                return fold(add(call));
+            }
+            const Type result{Base::Real, onConstant ? RealKind::Extended : type.kind};
+            return unary(op, result, onConstant ? retype(argument, RealKind::Extended) : argument,
+                         at);
         }
         if (word == u"sqrt") {
             if (!type.isNumber())
                 wrong();
-            const RealKind kind = type.base == Base::Real ? type.kind : RealKind::Extended;
-            return unary(Op::Sqrt, Type{Base::Real, kind}, toReal(argument, kind), at);
+            const RealKind kind =
+                type.base == Base::Real && !onConstant ? type.kind : RealKind::Extended;
+            return unary(Op::Sqrt, Type{Base::Real, kind}, retype(toReal(argument, kind), kind),
+                         at);
         }
         if (word == u"round" || word == u"trunc") {
             if (!type.isNumber())

@@ -132,7 +132,7 @@ int Evaluator::locate(const Target &target, Location &cell)
     return storage.offset + static_cast<int>(offset);
 }
 
-std::int64_t Evaluator::element(const Expression &node, bool isReal)
+std::int64_t Evaluator::element(const Expression &node)
 {
     Target target;
     target.variable = node.variable;
@@ -141,7 +141,6 @@ std::int64_t Evaluator::element(const Expression &node, bool isReal)
     Location cell;
     const int offset = locate(target, cell);
     recordRead(cell);
-    (void)isReal;
     return load(offset);
 }
 
@@ -155,7 +154,10 @@ void Evaluator::storeOrdinal(int variable, int offset, std::int64_t value)
 
 void Evaluator::storeReal(int offset, long double value)
 {
-    const double stored = static_cast<double>(checkedReal(value, RealKind::Double));
+    // An infinity or NaN can only come from input, where Free Pascal takes it.
+    const double stored = std::isfinite(value)
+                              ? static_cast<double>(checkedReal(value, RealKind::Double))
+                              : static_cast<double>(value);
     (*m_memory)[static_cast<std::size_t>(offset)] = std::bit_cast<std::int64_t>(stored);
 }
 
@@ -189,7 +191,7 @@ std::int64_t Evaluator::ordinal(int expression)
         recordRead(Location{node.variable, {0, 0}});
         return load(m_data.storage[static_cast<std::size_t>(node.variable)].offset);
     }
-    case Op::Element: return element(node, false);
+    case Op::Element: return element(node);
     case Op::Negate: return checkedSubtract(0, ordinal(node.a));
     case Op::Not:
         if (node.type.base == Type::Base::Boolean)
@@ -263,10 +265,15 @@ std::int64_t Evaluator::ordinal(int expression)
     }
     case Op::Abs: {
         const std::int64_t a = ordinal(node.a);
+        if (node.narrow)
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(a < 0 ? -a : a));
         return a < 0 ? checkedSubtract(0, a) : a;
     }
     case Op::Sqr: {
         const std::int64_t a = ordinal(node.a);
+        if (node.narrow)
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(a)
+                                             * static_cast<std::uint32_t>(a));
         return checkedMultiply(a, a);
     }
     case Op::Round: return roundToInteger(real(node.a), false);
@@ -305,6 +312,55 @@ std::int64_t Evaluator::ordinal(int expression)
     return 0;
 }
 
+namespace {
+
+// One operation in the type Free Pascal computes it in: single and double
+// each rounded to their own type (SSE), extended in the x87's 80 bits.
+template <typename T>
+long double arithmetic(Op op, long double a, long double b)
+{
+    const T x = static_cast<T>(a);
+    const T y = static_cast<T>(b);
+    switch (op) {
+    case Op::Add: return x + y;
+    case Op::Subtract: return x - y;
+    case Op::Multiply: return x * y;
+    default: return x / y;
+    }
+}
+
+// The processor's floating-point exceptions, which Free Pascal turns into
+// run-time errors: a finite operation that overflows, an invalid one.
+long double computed(Op op, RealKind kind, long double a, long double b, bool trapping)
+{
+    if (op == Op::Divide && b == 0 && !trapping) {
+        if (a == 0 || std::isnan(a))
+            return std::numeric_limits<long double>::quiet_NaN();
+        return std::signbit(a) != std::signbit(b) ? -std::numeric_limits<long double>::infinity()
+                                                  : std::numeric_limits<long double>::infinity();
+    }
+    if (op == Op::Divide && b == 0) {
+        if (a == 0 || std::isnan(a))
+            fail(QStringLiteral("недопустимая операция с вещественными числами (0/0)"));
+        fail(QStringLiteral("деление на ноль"));
+    }
+    long double result = 0;
+    switch (kind) {
+    case RealKind::Single: result = arithmetic<float>(op, a, b); break;
+    case RealKind::Double: result = arithmetic<double>(op, a, b); break;
+    case RealKind::Extended: result = arithmetic<long double>(op, a, b); break;
+    }
+    if (!trapping)
+        return result;
+    if (std::isnan(result) && !std::isnan(a) && !std::isnan(b))
+        fail(QStringLiteral("недопустимая операция с вещественными числами"));
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b))
+        fail(QStringLiteral("переполнение вещественного числа"));
+    return result;
+}
+
+} // namespace
+
 long double Evaluator::real(int expression)
 {
     const Expression &node = m_data.expressions[static_cast<std::size_t>(expression)];
@@ -316,39 +372,24 @@ long double Evaluator::real(int expression)
         return std::bit_cast<double>(
             load(m_data.storage[static_cast<std::size_t>(node.variable)].offset));
     }
-    case Op::Element: return std::bit_cast<double>(element(node, true));
+    case Op::Element: return std::bit_cast<double>(element(node));
     case Op::ToReal: return roundTo(kind, static_cast<long double>(ordinal(node.a)));
     case Op::Negate: return -real(node.a);
-    case Op::Add: {
-        const long double a = real(node.a);
-        return checkedReal(a + real(node.b), kind);
-    }
-    case Op::Subtract: {
-        const long double a = real(node.a);
-        return checkedReal(a - real(node.b), kind);
-    }
-    case Op::Multiply: {
-        const long double a = real(node.a);
-        return checkedReal(a * real(node.b), kind);
-    }
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Multiply:
     case Op::Divide: {
         const long double a = real(node.a);
-        const long double b = real(node.b);
-        if (b == 0) {
-            if (a == 0 || std::isnan(a))
-                fail(QStringLiteral("недопустимая операция с вещественными числами (0/0)"));
-            fail(QStringLiteral("деление на ноль"));
-        }
-        return checkedReal(a / b, kind);
+        return computed(node.op, kind, a, real(node.b), trapping);
     }
     case Op::Abs: return std::fabs(real(node.a));
     case Op::Sqr: {
         const long double a = real(node.a);
-        return checkedReal(a * a, kind);
+        return computed(Op::Multiply, kind, a, a, trapping);
     }
     case Op::Sqrt: {
         const long double a = real(node.a);
-        if (a < 0)
+        if (a < 0 && trapping)
             fail(QStringLiteral(
                 "недопустимая операция с вещественными числами: корень из отрицательного числа"));
         return roundTo(kind, std::sqrt(a));

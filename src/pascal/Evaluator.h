@@ -48,6 +48,10 @@ public:
     static Value valueIn(const ProgramData &data, const std::vector<std::int64_t> &memory,
                          const Location &location);
 
+    // Whether real operations stop at overflow, division by zero and
+    // invalid operations, as a run does.
+    bool trapping = true;
+
     // Reads are recorded here when set; indices never count as reads.
     std::vector<Location> *reads = nullptr;
 
@@ -55,7 +59,7 @@ public:
 
 private:
     long double checkedReal(long double value, format::RealKind kind);
-    std::int64_t element(const Expression &node, bool isReal);
+    std::int64_t element(const Expression &node);
     void recordRead(const Location &location);
 
     const ProgramData &m_data;

@@ -83,8 +83,9 @@ struct Expression
     QString text;
     int line = 0;
     int column = 0;
-    int depth = 1;     // of the tree below, this node included
-    int startLine = 0; // where the whole expression starts, for messages about it
+    bool narrow = false; // abs and sqr of an integer variable: 32 bits, wrapping
+    int depth = 1;       // of the tree below, this node included
+    int startLine = 0;   // where the whole expression starts, for messages about it
     int startColumn = 0;
 };
 

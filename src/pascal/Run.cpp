@@ -163,7 +163,9 @@ void RunState::write(const Instruction &instruction, Evaluator &evaluator, QStri
             const int decimals = argument.decimals >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
                                      evaluator.ordinal(argument.decimals), -1000, 1000))
                                                         : format::none;
-            output += format::real(number, value.type.kind, width < 0 ? format::none : width,
+            // A negative width still asks for the short form, as in Free Pascal.
+            output += format::real(number, value.type.kind,
+                                   argument.width >= 0 ? std::max(width, 0) : format::none,
                                    decimals < 0 ? format::none : decimals);
             continue;
         } else {

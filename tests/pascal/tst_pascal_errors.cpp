@@ -67,8 +67,13 @@ void TestPascalErrors::errors_data()
         "индекс 6 вне границ массива a [1..5]");
     row("bad array bounds", "var a: array[5..1] of integer;\nbegin\nend.\n", 1, 14,
         "неверные границы массива: нижняя 5 больше верхней 1");
-    row("5 div 0", "var x: integer;\nbegin\n  x := 5 div 0;\nend.\n", 3, 10,
-        "ошибка в постоянном выражении: деление на ноль");
+    row("5 div 0", "var x: integer;\nbegin\n  x := 5 div 0;\nend.\n", 3, 10, "деление на ноль");
+    row("a variable div 0", "var x: integer;\nbegin\n  x := x mod (2 - 2);\nend.\n", 3, 10,
+        "деление на ноль");
+    row("round of a constant beyond 64 bits", "var x: integer;\nbegin\n  x := round(1e30);\nend.\n",
+        3, 8, "ошибка в постоянном выражении: число 1e+30 не помещается в целое");
+    row("shifts", "var x: integer;\nbegin\n  x := x shl 2;\nend.\n", 3, 10,
+        "«shl» не поддерживается");
     row("chr(300)", "var c: char;\nbegin\n  c := chr(300);\nend.\n", 3, 8,
         "ошибка в постоянном выражении: значение 300 вне диапазона char (0..255)");
     row("2147483647 + 1 to an integer", "var x: integer;\nbegin\n  x := 2147483647 + 1;\nend.\n", 3,
