@@ -8,9 +8,11 @@
 #include "pascal/Run.h"
 #include "platform/Colors.h"
 
+#include <QFontMetrics>
 #include <QScrollArea>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class TLabel;
@@ -97,6 +99,7 @@ private:
         std::int64_t columnLow = 0;
         std::size_t firstSlot = 0;
         TLabel *caption = nullptr;
+        int captionLeft = 0;                 // from the origin
         QPoint origin;                       // the block's top left in the sheet
         QPoint grid;                         // the first box's top left, from the origin
         QSize size;                          // the whole block with caption and numbers
@@ -136,6 +139,9 @@ private:
     const Block *blockOfSlot(std::size_t slot, std::int64_t *row, std::int64_t *column) const;
     QRect slotRect(const Block &block, std::int64_t row, std::int64_t column) const;
     QString spell(const Block &block, std::int64_t row, std::int64_t column) const;
+    // Bold Tahoma of the size, as the boxes and captions have it.
+    const QFontMetrics &metrics(int pixels) const;
+    int lineHeight(int pixels) const;
 
     std::vector<pascal::Variable> m_variables;
     std::vector<Block> m_blocks;
@@ -146,4 +152,6 @@ private:
     Geometry m_geometry;
     int m_boxFont = lessonFontPixels;
     QSize m_laidOutFor;
+    mutable std::map<int, QFontMetrics> m_metrics;
+    mutable std::map<int, int> m_lineHeights;
 };
