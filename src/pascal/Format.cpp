@@ -75,9 +75,9 @@ public:
     std::uint32_t divide(std::uint32_t divisor)
     {
         std::uint64_t remainder = 0;
-        for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
-            const std::uint64_t current = (remainder << 32) | *limb;
-            *limb = static_cast<std::uint32_t>(current / divisor);
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            const std::uint64_t current = (remainder << 32) | limbs[i];
+            limbs[i] = static_cast<std::uint32_t>(current / divisor);
             remainder = current % divisor;
         }
         trim();
@@ -436,88 +436,72 @@ QString specialText(int sign, const QString &name, int minWidth)
     return padded(text, std::min(minWidth, maxLength));
 }
 
-// Free Pascal's conversion (its str_real): the number, widened to 80 bits,
-// is scaled by a cached power of ten in 96-bit arithmetic, its digits are
-// rounded half to even to the kind's count, and those digits are then
-// rounded half up to the field. Reproduced step for step, because the
-// digits of the scaled product, not those of the exact value, decide the
-// rounding.
-QString realText(long double value, RealKind kind, int width, int decimals)
+// The digits of a finite, non-zero number as Free Pascal's conversion
+// makes them: `count` digits, the first non-zero, of the number times
+// 10^decimalExponent, whose integer part has `dotPosition` digits.
+struct DecimalDigits
 {
-    const Profile profile = profileOf(kind);
-    if (decimals > maxDecimals)
-        decimals = maxDecimals;
-    int minWidth = -1;
-    if (width != none)
-        minWidth = std::clamp(width, 0, maxLength);
-    const int need = std::min(profile.digits, nativeDigits);
-    int shownDigits = profile.digits;
-    if (minWidth >= 0)
-        shownDigits = std::clamp(minWidth - 4 - profile.exponentDigits, 2, profile.digits);
+    Digits digits;
+    int count = 0;
+    int dotPosition = 0;
+    int decimalExponent = 0;
+};
 
-    const bool minus = std::signbit(value);
-    if (std::isnan(value)) {
-        const int specialWidth =
-            minWidth < 0 ? profile.digits + profile.exponentDigits + 4 : minWidth;
-        return specialText(0, QStringLiteral("Nan"), specialWidth);
-    }
-    if (std::isinf(value)) {
-        const int specialWidth =
-            minWidth < 0 ? profile.digits + profile.exponentDigits + 4 : minWidth;
-        return specialText(minus ? -1 : 1, QStringLiteral("Inf"), specialWidth);
-    }
-    Digits digits(nativeDigits + 20, 0);
-    if (value == 0) {
-        if (decimals >= 0) {
-            if (auto text = fixedText(minus, digits, 0, 1, minWidth, decimals))
-                return *text;
-        }
-        return scientificText(minus, digits, 0, shownDigits, 0, profile.exponentDigits, minWidth);
-    }
-
-    // The number as a normalised 96-bit mantissa times a power of two.
+// The magnitude as a normalised 96-bit mantissa times a power of two.
+Binary widened(long double magnitude)
+{
     int binaryExponent = 0;
-    const long double fraction = std::frexp(std::fabs(value), &binaryExponent);
-    const auto mantissa64 = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    Binary scaled{Natural(mantissa64), binaryExponent - 64};
-    scaled.mantissa.shiftLeft(32);
-    scaled.exponent -= 32;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);
+    Binary number{Natural(static_cast<std::uint64_t>(std::ldexp(fraction, 64))),
+                  binaryExponent - 64};
+    number.mantissa.shiftLeft(mantissaBits - 64);
+    number.exponent -= mantissaBits - 64;
+    return number;
+}
 
-    // Scale into [2^-93, 2^30] by the cached power of ten whose exponent
-    // is the next multiple of 37 at or above the one needed.
+// The exponent of the cached power of ten that scales a number with this
+// binary exponent into [2^-93, 2^30]: the next multiple of 37 at or above
+// the one needed, or 0 when the number is in range already.
+int scalingExponent(int binaryExponent)
+{
     constexpr int alpha = -93;
     constexpr int gamma = 30;
-    int decimalExponent = 0;
-    if (scaled.exponent < alpha || scaled.exponent > gamma) {
-        const int toAlpha = alpha - scaled.exponent;
-        const double estimate = toAlpha * 0.301029995663981195213738894724493027;
-        auto needed = static_cast<int>(estimate);
-        if (toAlpha > 0 && estimate != needed)
-            ++needed;
-        constexpr int lowest = -5032;
-        constexpr int step = 37;
-        constexpr int count = 272;
-        int index = 0;
-        if (needed > lowest) {
-            index = (needed - lowest) / step;
-            if (index * step + lowest != needed)
-                ++index;
-            index = std::min(index, count - 1);
-        }
-        decimalExponent = lowest + index * step;
-        if (decimalExponent != 0) {
-            const Binary power = powerOfTen(decimalExponent);
-            Natural product = scaled.mantissa.times(power.mantissa);
-            Natural half(1);
-            half.shiftLeft(mantissaBits - 1);
-            product.add(half);
-            product.shiftRight(mantissaBits);
-            scaled = {product, scaled.exponent + power.exponent + mantissaBits};
-        }
+    if (binaryExponent >= alpha && binaryExponent <= gamma)
+        return 0;
+    const int toAlpha = alpha - binaryExponent;
+    const double estimate = toAlpha * 0.301029995663981195213738894724493027;
+    auto needed = static_cast<int>(estimate);
+    if (toAlpha > 0 && estimate != needed)
+        ++needed;
+    constexpr int lowest = -5032;
+    constexpr int step = 37;
+    constexpr int count = 272;
+    int index = 0;
+    if (needed > lowest) {
+        index = (needed - lowest) / step;
+        if (index * step + lowest != needed)
+            ++index;
+        index = std::min(index, count - 1);
     }
+    return lowest + index * step;
+}
 
-    // The digits: all of the integer part, then the fraction's up to one
-    // beyond the kind's count, then a sticky 1 if anything is left.
+// The product's top 96 bits, rounded half up, as Free Pascal multiplies.
+Binary multiplied(const Binary &left, const Binary &right)
+{
+    Natural product = left.mantissa.times(right.mantissa);
+    Natural half(1);
+    half.shiftLeft(mantissaBits - 1);
+    product.add(half);
+    product.shiftRight(mantissaBits);
+    return {product, left.exponent + right.exponent + mantissaBits};
+}
+
+// All digits of the integer part, then the fraction's up to one beyond
+// `need`, then a sticky 1 if anything is left; rounded half to even to
+// `need` digits.
+void spell(const Binary &scaled, int need, DecimalDigits &result)
+{
     Natural integerPart = scaled.mantissa;
     Natural fractionPart;
     const int fractionBits = scaled.exponent < 0 ? -scaled.exponent : 0;
@@ -531,31 +515,76 @@ QString realText(long double value, RealKind kind, int width, int decimals)
     Digits reversed;
     while (!integerPart.isZero())
         reversed.push_back(static_cast<int>(integerPart.divide(10)));
+    Digits &digits = result.digits;
     digits.assign(reversed.rbegin(), reversed.rend());
-    int dotPosition = static_cast<int>(digits.size());
-    while (static_cast<int>(digits.size()) < need + 1 && !fractionPart.isZero()) {
+    result.dotPosition = static_cast<int>(digits.size());
+    while (static_cast<int>(digits.size()) <= need && !fractionPart.isZero()) {
         fractionPart.multiplyAdd(10);
         Natural digit = fractionPart;
         digit.shiftRight(fractionBits);
         digits.push_back(static_cast<int>(digit.lowLimb()));
         fractionPart.keepLow(fractionBits);
     }
-    if (!fractionPart.isZero() && static_cast<int>(digits.size()) >= need + 1) {
-        digits.resize(static_cast<std::size_t>(need + 2));
-        digits[static_cast<std::size_t>(need + 1)] = 1;
+    if (!fractionPart.isZero() && static_cast<int>(digits.size()) > need) {
+        const auto kept = static_cast<std::size_t>(need) + 1;
+        digits.resize(kept + 1);
+        digits[kept] = 1;
     }
-    int count = static_cast<int>(digits.size());
-    if (count > need)
-        dotPosition += roundDigits(digits, count, need, true);
+    result.count = static_cast<int>(digits.size());
+    if (result.count > need)
+        result.dotPosition += roundDigits(digits, result.count, need, true);
+}
 
+// Free Pascal's conversion (its str_real): the number, widened to 80 bits,
+// is scaled by a cached power of ten in 96-bit arithmetic, its digits are
+// rounded half to even to the kind's count, and those digits are then
+// rounded half up to the field. Reproduced step for step, because the
+// digits of the scaled product, not those of the exact value, decide the
+// rounding.
+DecimalDigits decimalDigits(long double magnitude, int need)
+{
+    DecimalDigits result;
+    Binary scaled = widened(magnitude);
+    result.decimalExponent = scalingExponent(scaled.exponent);
+    if (result.decimalExponent != 0)
+        scaled = multiplied(scaled, powerOfTen(result.decimalExponent));
+    spell(scaled, need, result);
+    return result;
+}
+
+QString realText(long double value, RealKind kind, int width, int decimals)
+{
+    const Profile profile = profileOf(kind);
+    decimals = std::min(decimals, maxDecimals);
+    const int minWidth = width == none ? -1 : std::clamp(width, 0, maxLength);
+    int shownDigits = profile.digits;
+    if (minWidth >= 0)
+        shownDigits = std::clamp(minWidth - 4 - profile.exponentDigits, 2, profile.digits);
+
+    const bool minus = std::signbit(value);
+    if (std::isnan(value) || std::isinf(value)) {
+        const int specialWidth =
+            minWidth < 0 ? profile.digits + profile.exponentDigits + 4 : minWidth;
+        if (std::isnan(value))
+            return specialText(0, QStringLiteral("Nan"), specialWidth);
+        return specialText(minus ? -1 : 1, QStringLiteral("Inf"), specialWidth);
+    }
+    DecimalDigits number;
+    if (value == 0) {
+        number.digits.assign(1, 0);
+        number.dotPosition = 1;
+    } else {
+        number = decimalDigits(std::fabs(value), std::min(profile.digits, nativeDigits));
+    }
     if (decimals >= 0) {
-        if (auto text =
-                fixedText(minus, digits, count, dotPosition - decimalExponent, minWidth, decimals))
+        if (auto text = fixedText(minus, number.digits, number.count,
+                                  number.dotPosition - number.decimalExponent, minWidth, decimals))
             return *text;
     }
-    if (count > shownDigits)
-        dotPosition += roundDigits(digits, count, shownDigits, false);
-    return scientificText(minus, digits, count, shownDigits, dotPosition - decimalExponent - 1,
+    if (number.count > shownDigits)
+        number.dotPosition += roundDigits(number.digits, number.count, shownDigits, false);
+    const int exponent = number.dotPosition - number.decimalExponent - 1;
+    return scientificText(minus, number.digits, number.count, shownDigits, exponent,
                           profile.exponentDigits, minWidth);
 }
 
@@ -587,6 +616,62 @@ QString string(const QString &value, int width)
     return padded(value, width);
 }
 
+namespace {
+
+// Where an integer's digits begin, after the sign and the base's prefix.
+struct IntegerStart
+{
+    qsizetype position = 0;
+    bool negative = false;
+    unsigned base = 10;
+};
+
+IntegerStart integerStart(QStringView token)
+{
+    IntegerStart start;
+    qsizetype &position = start.position;
+    const qsizetype length = token.size();
+    while (position < length && (token[position] == u' ' || token[position] == u'\t'))
+        ++position;
+    if (position < length && (token[position] == u'-' || token[position] == u'+')) {
+        start.negative = token[position] == u'-';
+        ++position;
+    }
+    if (position >= length)
+        return start;
+    const QChar prefix = token[position];
+    if (prefix == u'$' || prefix == u'x' || prefix == u'X') {
+        start.base = 16;
+        ++position;
+    } else if (prefix == u'%') {
+        start.base = 2;
+        ++position;
+    } else if (prefix == u'&') {
+        start.base = 8;
+        ++position;
+    } else if (prefix == u'0' && position + 1 < length
+               && (token[position + 1] == u'x' || token[position + 1] == u'X')) {
+        start.base = 16;
+        position += 2;
+    }
+    return start;
+}
+
+// A digit's value in any base up to 16; 16 for anything else.
+unsigned digitValue(QChar symbol)
+{
+    const char16_t code = symbol.unicode();
+    if (code >= u'0' && code <= u'9')
+        return code - u'0';
+    if (code >= u'A' && code <= u'F')
+        return code - u'A' + 10;
+    if (code >= u'a' && code <= u'f')
+        return code - u'a' + 10;
+    return 16;
+}
+
+} // namespace
+
 std::optional<std::int64_t> readInteger(QStringView token)
 {
     // Free Pascal's Val for a 64-bit integer: a sign, then $, x or 0x for
@@ -594,55 +679,22 @@ std::optional<std::int64_t> readInteger(QStringView token)
     // digit of the base. Decimal must fit the signed range; the other bases
     // may fill all 64 bits, the top one taken as the sign ($FFFFFFFFFFFFFFFF
     // is -1).
-    qsizetype position = 0;
-    const qsizetype length = token.size();
-    while (position < length && (token[position] == u' ' || token[position] == u'\t'))
-        ++position;
-    bool negative = false;
-    if (position < length && (token[position] == u'-' || token[position] == u'+')) {
-        negative = token[position] == u'-';
-        ++position;
-    }
-    unsigned base = 10;
-    if (position < length) {
-        const QChar prefix = token[position];
-        if (prefix == u'$' || prefix == u'x' || prefix == u'X') {
-            base = 16;
-            ++position;
-        } else if (prefix == u'%') {
-            base = 2;
-            ++position;
-        } else if (prefix == u'&') {
-            base = 8;
-            ++position;
-        } else if (prefix == u'0' && position + 1 < length
-                   && (token[position + 1] == u'x' || token[position + 1] == u'X')) {
-            base = 16;
-            position += 2;
-        }
-    }
-    if (position >= length)
+    const IntegerStart start = integerStart(token);
+    if (start.position >= token.size())
         return std::nullopt;
     const std::uint64_t largest =
-        base == 10 ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                         + (negative ? 1U : 0U)
-                   : std::numeric_limits<std::uint64_t>::max();
+        start.base == 10 ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                               + (start.negative ? 1U : 0U)
+                         : std::numeric_limits<std::uint64_t>::max();
     std::uint64_t value = 0;
-    for (; position < length; ++position) {
-        const char16_t symbol = token[position].unicode();
-        unsigned digit = 16;
-        if (symbol >= u'0' && symbol <= u'9')
-            digit = symbol - u'0';
-        else if (symbol >= u'A' && symbol <= u'F')
-            digit = symbol - u'A' + 10;
-        else if (symbol >= u'a' && symbol <= u'f')
-            digit = symbol - u'a' + 10;
-        if (digit >= base || value > std::numeric_limits<std::uint64_t>::max() / base
-            || largest - digit < value * base)
+    for (const QChar symbol : token.sliced(start.position)) {
+        const unsigned digit = digitValue(symbol);
+        if (digit >= start.base || value > std::numeric_limits<std::uint64_t>::max() / start.base
+            || largest - digit < value * start.base)
             return std::nullopt;
-        value = value * base + digit;
+        value = value * start.base + digit;
     }
-    if (negative)
+    if (start.negative)
         value = ~value + 1U;
     return static_cast<std::int64_t>(value);
 }
@@ -720,13 +772,113 @@ long double nearestExtended(const Natural &mantissa, int exponent)
 
 } // namespace
 
+namespace {
+
+bool isDecimalDigit(QChar symbol)
+{
+    return symbol >= u'0' && symbol <= u'9';
+}
+
+// A real's significant digits: at most 28 count, rounded half to even by
+// the next one and any non-zero after it; the value is mantissa * 10^exponent.
+class DecimalMantissa
+{
+public:
+    void take(QChar symbol, bool beforePoint)
+    {
+        constexpr int acceptedDigits = 28;
+        const int digit = symbol.unicode() - u'0';
+        if (count < acceptedDigits) {
+            mantissa.multiplyAdd(10, static_cast<std::uint32_t>(digit));
+            if (!beforePoint)
+                --exponent;
+        } else {
+            if (count == acceptedDigits)
+                roundDigit = digit;
+            else
+                sticky = sticky || digit != 0;
+            if (beforePoint)
+                ++exponent;
+        }
+        ++count;
+    }
+    // Zeros after the point before any other digit.
+    void skipLeadingZero() { --exponent; }
+    bool empty() const { return count == 0; }
+
+    Natural rounded() const
+    {
+        Natural result = mantissa;
+        if (roundDigit > 5 || (roundDigit == 5 && (sticky || (mantissa.lowLimb() & 1U) != 0)))
+            result.add(Natural(1));
+        return result;
+    }
+    int decimalExponent() const { return exponent; }
+
+private:
+    Natural mantissa;
+    int count = 0;
+    int exponent = 0;
+    int roundDigit = 0;
+    bool sticky = false;
+};
+
+// Digits with an optional point; either side may be empty, even both.
+DecimalMantissa readMantissa(QStringView token, qsizetype &position)
+{
+    DecimalMantissa mantissa;
+    const qsizetype length = token.size();
+    while (position < length && token[position] == u'0')
+        ++position;
+    for (; position < length && isDecimalDigit(token[position]); ++position)
+        mantissa.take(token[position], true);
+    if (position < length && token[position] == u'.') {
+        ++position;
+        if (mantissa.empty()) {
+            for (; position < length && token[position] == u'0'; ++position)
+                mantissa.skipLeadingZero();
+        }
+        for (; position < length && isDecimalDigit(token[position]); ++position)
+            mantissa.take(token[position], false);
+    }
+    return mantissa;
+}
+
+// The power of ten after E: a sign and digits, which may be missing after
+// the sign ("1e+" is 1) but not after the E alone. Only its first digits
+// count up to a magnitude of 100000. nullopt for anything else.
+std::optional<int> readExponent(QStringView token, qsizetype position)
+{
+    const qsizetype length = token.size();
+    if (position >= length)
+        return 0;
+    if (token[position] != u'e' && token[position] != u'E')
+        return std::nullopt;
+    ++position;
+    if (position >= length)
+        return std::nullopt;
+    bool minus = false;
+    if (token[position] == u'+' || token[position] == u'-') {
+        minus = token[position] == u'-';
+        ++position;
+    }
+    int written = 0;
+    for (; position < length; ++position) {
+        if (!isDecimalDigit(token[position]))
+            return std::nullopt;
+        if (written < 100000)
+            written = written * 10 + (token[position].unicode() - u'0');
+    }
+    return minus ? -written : written;
+}
+
+} // namespace
+
 std::optional<long double> readReal(QStringView token)
 {
-    // Free Pascal's Val for a real: a sign, digits with an optional point
-    // (either side may be empty, even both: "." and "E5" are 0), an optional
-    // exponent (E, a sign, digits that may be missing after the sign), or
-    // Inf / Nan in any case. At most 28 significant digits count, rounded
-    // half to even; the value is then the extended nearest to them.
+    // Free Pascal's Val for a real: blanks and a sign, then a mantissa and
+    // an exponent ("." and "E5" are 0), or Inf / Nan in any case. The value
+    // is the extended nearest to the mantissa's digits.
     qsizetype position = 0;
     const qsizetype length = token.size();
     bool minus = false;
@@ -742,87 +894,31 @@ std::optional<long double> readReal(QStringView token)
     }
     if (position >= length)
         return std::nullopt;
-    const auto isDigit = [&](qsizetype at) { return token[at] >= u'0' && token[at] <= u'9'; };
+    const long double sign = minus ? -1.0L : 1.0L;
     const QChar first = token[position];
-    if (!isDigit(position) && first != u'.' && first != u'e' && first != u'E') {
-        const QStringView rest = token.mid(position);
+    if (!isDecimalDigit(first) && first != u'.' && first != u'e' && first != u'E') {
+        const QStringView rest = token.sliced(position);
         if (rest.compare(u"inf", Qt::CaseInsensitive) == 0)
-            return minus ? -std::numeric_limits<long double>::infinity()
-                         : std::numeric_limits<long double>::infinity();
+            return sign * std::numeric_limits<long double>::infinity();
         // Free Pascal's NaN is the "real indefinite", whose sign bit is set.
         if (rest.compare(u"nan", Qt::CaseInsensitive) == 0)
             return -std::numeric_limits<long double>::quiet_NaN();
         return std::nullopt;
     }
-
-    constexpr int acceptedDigits = 28;
-    Natural mantissa;
-    int digitCount = 0;
-    int exponent = 0;
-    int roundDigit = 0;
-    bool sticky = false;
-    const auto takeDigit = [&](int digit, bool beforePoint) {
-        if (digitCount < acceptedDigits) {
-            mantissa.multiplyAdd(10, static_cast<std::uint32_t>(digit));
-            if (!beforePoint)
-                --exponent;
-        } else {
-            if (digitCount == acceptedDigits)
-                roundDigit = digit;
-            else
-                sticky = sticky || digit != 0;
-            if (beforePoint)
-                ++exponent;
-        }
-        ++digitCount;
-    };
-    while (position < length && token[position] == u'0')
-        ++position;
-    for (; position < length && isDigit(position); ++position)
-        takeDigit(token[position].unicode() - u'0', true);
-    if (position < length && token[position] == u'.') {
-        ++position;
-        if (digitCount == 0) {
-            for (; position < length && token[position] == u'0'; ++position)
-                --exponent;
-        }
-        for (; position < length && isDigit(position); ++position)
-            takeDigit(token[position].unicode() - u'0', false);
-    }
-    if (roundDigit > 5 || (roundDigit == 5 && (sticky || (mantissa.lowLimb() & 1U) != 0)))
-        mantissa.add(Natural(1));
-
-    int written = 0;
-    if (position < length) {
-        if (token[position] != u'e' && token[position] != u'E')
-            return std::nullopt;
-        ++position;
-        if (position >= length)
-            return std::nullopt;
-        bool exponentMinus = false;
-        if (token[position] == u'+' || token[position] == u'-') {
-            exponentMinus = token[position] == u'-';
-            ++position;
-        }
-        for (; position < length; ++position) {
-            if (!isDigit(position))
-                return std::nullopt;
-            if (written < 100000)
-                written = written * 10 + (token[position].unicode() - u'0');
-        }
-        if (exponentMinus)
-            written = -written;
-    }
-    // Beyond ten thousand decimal places the extended type holds nothing.
-    constexpr int exponentLimit = 10000;
-    const int total = written + exponent;
-    const long double sign = minus ? -1.0L : 1.0L;
+    const DecimalMantissa digits = readMantissa(token, position);
+    const std::optional<int> written = readExponent(token, position);
+    if (!written)
+        return std::nullopt;
+    const Natural mantissa = digits.rounded();
+    const int total = *written + digits.decimalExponent();
     // Its largest cached power of ten is 10^4995: beyond it, infinity.
     constexpr int largestPower = 4995;
-    if (written >= 100000 || total > largestPower)
+    if (*written >= 100000 || total > largestPower)
         return mantissa.isZero() ? sign * 0.0L
                                  : sign * std::numeric_limits<long double>::infinity();
-    if (mantissa.isZero() || written <= -100000 || total <= -exponentLimit)
+    // Beyond ten thousand decimal places the extended type holds nothing.
+    constexpr int exponentLimit = 10000;
+    if (mantissa.isZero() || *written <= -100000 || total <= -exponentLimit)
         return sign * 0.0L;
     return sign * nearestExtended(mantissa, total);
 }
