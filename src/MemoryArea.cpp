@@ -341,13 +341,9 @@ void MemoryArea::scrollContentsBy(int dx, int dy)
 
 void MemoryArea::materialiseInView()
 {
-    // What shows, and one box more on every side, so that scrolling by a
-    // line finds its boxes made.
-    const QSize box = m_geometry.box;
-    const QRect view = viewport()
-                           ->rect()
-                           .translated(-m_sheet->pos())
-                           .adjusted(-box.width(), -box.height(), box.width(), box.height());
+    // Only what shows: the boxes that scrolling brings into view are made
+    // as it does, a row or a column at a time.
+    const QRect view = viewport()->rect().translated(-m_sheet->pos());
     for (Block &block : m_blocks) {
         const QRect area = view.intersected(QRect(block.origin, block.size));
         if (area.isEmpty())

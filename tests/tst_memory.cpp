@@ -12,6 +12,7 @@
 
 #include "CaptionInk.h"
 #include "MemoryArea.h"
+#include "ValueText.h"
 #include "ViewHelpers.h"
 #include "platform/Accessibility.h"
 
@@ -104,7 +105,7 @@ QStringList captions(const MemoryArea &area)
 {
     QStringList texts;
     for (const TLabel *label : shownLabels(area))
-        if (label->caption().endsWith(QLatin1Char(':')))
+        if (label->caption().contains(QLatin1Char(':')))
             texts << label->caption();
     return texts;
 }
@@ -488,6 +489,107 @@ private slots:
             QCOMPARE(box->caption(), QStringLiteral("?!"));
             QCOMPARE(box->font().pixelSize(), 40);
         }
+    }
+
+    // The short forms by themselves, for a cell that holds so many
+    // characters, and the whole value.
+    void valueTexts_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("whole");
+
+        const int I = int(pascal::BaseType::Integer);
+        const int R = int(pascal::BaseType::Real);
+        const int B = int(pascal::BaseType::Boolean);
+        const int C = int(pascal::BaseType::Char);
+        QTest::newRow("integer that fits") << I << qint64(-42) << 0.0 << 3 << "-42"
+                                           << "-42";
+        QTest::newRow("integer rounded to two digits")
+            << I << qint64(123456789) << 0.0 << 5 << "1.2E8"
+            << "123456789";
+        QTest::newRow("integer rounded to one digit") << I << qint64(123456789) << 0.0 << 4 << "1E8"
+                                                      << "123456789";
+        QTest::newRow("integer rounded up") << I << qint64(987654) << 0.0 << 5 << "9.9E5"
+                                            << "987654";
+        QTest::newRow("largest 64-bit")
+            << I << qint64(9223372036854775807LL) << 0.0 << 6 << "9.2E18"
+            << "9223372036854775807";
+        QTest::newRow("a third") << R << qint64(0) << 1.0 / 3 << 6 << "0.3333"
+                                 << "0.3333333333333333";
+        QTest::newRow("large real") << R << qint64(0) << 6.02e23 << 8 << "6.02E23"
+                                    << "6.02E23";
+        QTest::newRow("negative real rounded") << R << qint64(0) << -1234.5678 << 6 << "-1235"
+                                               << "-1234.5678";
+        QTest::newRow("tiny real") << R << qint64(0) << 0.000125 << 7 << "1.25E-4"
+                                   << "0.000125";
+        QTest::newRow("zero real") << R << qint64(0) << 0.0 << 3 << "0.0"
+                                   << "0.0";
+        QTest::newRow("true") << B << qint64(1) << 0.0 << 1 << "T"
+                              << "TRUE";
+        QTest::newRow("space") << C << qint64(' ') << 0.0 << 3 << "' '"
+                               << "' '";
+        QTest::newRow("quote in three") << C << qint64('\'') << 0.0 << 3 << "#39"
+                                        << "''''";
+        QTest::newRow("tab") << C << qint64(9) << 0.0 << 3 << "#9"
+                             << "#9";
+        QTest::newRow("code above 127") << C << qint64(200) << 0.0 << 4 << "#200"
+                                        << "#200";
+    }
+
+    void valueTexts()
+    {
+        QFETCH(int, type);
+        QFETCH(qint64, integer);
+        QFETCH(double, real);
+        QFETCH(int, characters);
+        QFETCH(QString, shown);
+        QFETCH(QString, whole);
+
+        const pascal::Value value{pascal::BaseType(type), integer, real};
+        QCOMPARE(valuetext::cellText(value, characters), shown);
+        QCOMPARE(valuetext::whole(value), whole);
+        QCOMPARE(valuetext::cellForms(value).first(), valuetext::cellText(value, 100));
+    }
+
+    // An array too large for any class to read gets its caption and a word
+    // on why it shows no cells; the rest of the program shows as always.
+    void arrayTooLargeToShow()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("big: 1..1000, 1..1000; s");
+        QVERIFY(area);
+        QCOMPARE(::captions(*area).first(),
+                 QStringLiteral("Массив big: слишком велик, чтобы его показать"));
+        QVERIFY(!area->box(at(0, 1, 1)));
+        area->showValue(at(0, 1, 1), integer(1));
+        area->paint(at(0, 1, 1), 1);
+        area->follow(at(0, 1, 1));
+        QVERIFY(area->box(at(1)));
+        QCOMPARE(area->box(at(1))->caption(), QStringLiteral("?!"));
+    }
+
+    // Values shown before the area is, and boxes asked for, keep their
+    // place and show when it does; a program that fits never scrolls.
+    void beforeShown()
+    {
+        MemoryArea area(declare("a: 1..3, 1..5; s"));
+        area.resize(areaSize);
+        area.showValue(at(0, 3, 5), integer(9));
+        area.paint(at(0, 3, 5), -1);
+        TPanel *box = area.box(at(0, 3, 5));
+        QVERIFY(box);
+        area.follow(at(0, 3, 5));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(area.box(at(0, 3, 5)), box);
+        QCOMPARE(box->caption(), QStringLiteral("9"));
+        QCOMPARE(box->color(), readBox);
+        QCOMPARE(box->geometry(), area.boxRect(at(0, 3, 5)));
+        QVERIFY(box->isVisible());
+        QCOMPARE(area.widget()->pos(), QPoint(0, 0));
     }
 
     void colours_data()
