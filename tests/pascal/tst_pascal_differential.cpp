@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +130,43 @@ bool drawsRandomNumbers(const QByteArray &text)
     return random.match(QString::fromUtf8(text)).hasMatch();
 }
 
+// Where the compiled program and pascalrun part ways, or empty when they
+// agree: the same screen, and either both end normally or both stop with a
+// run-time error at the same line (pascalrun with its exit status 2).
+QString mismatch(const Outcome &expected, const Outcome &actual, const QString &fileName)
+{
+    const std::optional<CompiledError> error = compiledError(expected.errors, fileName);
+    const QString engineSays = QString::fromUtf8(actual.errors).trimmed();
+    if (expected.exitCode != 0 && !error)
+        return QStringLiteral("the compiled program exits with %1 and says: %2")
+            .arg(expected.exitCode)
+            .arg(QString::fromUtf8(expected.errors));
+    if (expected.output != actual.output)
+        return QStringLiteral("%1%2%3").arg(
+            error ? QStringLiteral("(before the run-time error) ") : QString(),
+            firstDifference(expected.output, actual.output),
+            engineSays.isEmpty() ? QString() : "\n  pascalrun says: " + engineSays);
+    if (!error) {
+        if (actual.exitCode != 0 || !actual.errors.isEmpty())
+            return QStringLiteral(
+                       "the compiled program ends normally; pascalrun exits with %1 and says: %2")
+                .arg(actual.exitCode)
+                .arg(engineSays);
+        return {};
+    }
+    if (error->line <= 0)
+        return "Free Pascal's backtrace names no line: " + QString::fromUtf8(expected.errors);
+    if (actual.exitCode != 2 || engineErrorLine(actual.errors) != error->line)
+        return QStringLiteral("the compiled program stops with run-time error %1 at line %2; "
+                              "pascalrun exits with "
+                              "%3 and says: %4")
+            .arg(error->code)
+            .arg(error->line)
+            .arg(actual.exitCode)
+            .arg(engineSays);
+    return {};
+}
+
 } // namespace
 
 class tst_pascal_differential : public QObject
@@ -141,7 +179,7 @@ private slots:
     void sameScreen();
 
 private:
-    void collect(const QString &folder, const QString &rowPrefix);
+    QString collect(const QString &folder, const QString &rowPrefix);
     void compileAll();
 
     QString m_fpc;
@@ -150,15 +188,18 @@ private:
     QHash<QString, QString> m_compileFailures; // row name → fpc's messages
 };
 
-void tst_pascal_differential::collect(const QString &folder, const QString &rowPrefix)
+// Finds the programs of a folder that draw no random numbers; returns what
+// went wrong, or nothing.
+QString tst_pascal_differential::collect(const QString &folder, const QString &rowPrefix)
 {
     const QDir dir(folder);
     const QStringList sources = dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
-    QVERIFY2(!sources.isEmpty(), qPrintable(folder + " holds no programs"));
-    QCryptographicHash version(QCryptographicHash::Sha256);
+    if (sources.isEmpty())
+        return folder + " holds no programs";
     for (const QString &name : sources) {
         QFile file(dir.filePath(name));
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        if (!file.open(QIODevice::ReadOnly))
+            return file.fileName() + ": " + file.errorString();
         const QByteArray text = file.readAll();
         if (drawsRandomNumbers(text))
             continue;
@@ -176,51 +217,52 @@ void tst_pascal_differential::collect(const QString &folder, const QString &rowP
             QDir(m_cache).filePath(QString::fromLatin1(hash.result().toHex().left(32)));
         m_subjects.push_back(subject);
     }
+    return {};
 }
 
 // Compiles what the cache lacks, a few programs at a time, each in a folder
 // of its own (Free Pascal leaves object files beside the program).
 void tst_pascal_differential::compileAll()
 {
-    std::vector<const Subject *> missing;
-    for (const Subject &subject : m_subjects)
-        if (!QFile::exists(subject.compiled))
-            missing.push_back(&subject);
-
     struct Compilation
     {
         const Subject *subject;
         std::unique_ptr<QTemporaryDir> folder;
         std::unique_ptr<QProcess> process;
     };
+    const auto start = [this](const Subject &subject) {
+        Compilation compilation{&subject,
+                                std::make_unique<QTemporaryDir>(m_cache + "/compile-XXXXXX"),
+                                std::make_unique<QProcess>()};
+        const QString fileName = QFileInfo(subject.source).fileName();
+        QFile::copy(subject.source, compilation.folder->filePath(fileName));
+        compilation.process->setWorkingDirectory(compilation.folder->path());
+        compilation.process->setProcessChannelMode(QProcess::MergedChannels);
+        compilation.process->start(m_fpc, fpcOptions + QStringList{"-FE.", "-oprogram", fileName});
+        return compilation;
+    };
+    const auto finish = [this](Compilation &compilation) {
+        compilation.process->waitForFinished(300000);
+        const bool built = compilation.process->exitStatus() == QProcess::NormalExit
+                           && compilation.process->exitCode() == 0
+                           && QFile::rename(compilation.folder->filePath(QStringLiteral("program")),
+                                            compilation.subject->compiled);
+        if (!built)
+            m_compileFailures.insert(compilation.subject->rowName,
+                                     QString::fromUtf8(compilation.process->readAll()));
+    };
+
+    std::vector<const Subject *> missing;
+    for (const Subject &subject : m_subjects)
+        if (!QFile::exists(subject.compiled))
+            missing.push_back(&subject);
     const std::size_t parallel = std::max(1, QThread::idealThreadCount());
-    std::size_t next = 0;
-    while (next < missing.size()) {
+    for (std::size_t first = 0; first < missing.size(); first += parallel) {
         std::vector<Compilation> batch;
-        for (; next < missing.size() && batch.size() < parallel; ++next) {
-            Compilation compilation{missing[next],
-                                    std::make_unique<QTemporaryDir>(m_cache + "/compile-XXXXXX"),
-                                    std::make_unique<QProcess>()};
-            const QString fileName = QFileInfo(compilation.subject->source).fileName();
-            QVERIFY(compilation.folder->isValid());
-            QVERIFY(
-                QFile::copy(compilation.subject->source, compilation.folder->filePath(fileName)));
-            compilation.process->setWorkingDirectory(compilation.folder->path());
-            compilation.process->setProcessChannelMode(QProcess::MergedChannels);
-            compilation.process->start(m_fpc,
-                                       fpcOptions + QStringList{"-FE.", "-oprogram", fileName});
-            batch.push_back(std::move(compilation));
-        }
-        for (Compilation &compilation : batch) {
-            compilation.process->waitForFinished(300000);
-            const QString built = compilation.folder->filePath(QStringLiteral("program"));
-            if (compilation.process->exitStatus() != QProcess::NormalExit
-                || compilation.process->exitCode() != 0
-                || !QFile::rename(built, compilation.subject->compiled)) {
-                m_compileFailures.insert(compilation.subject->rowName,
-                                         QString::fromUtf8(compilation.process->readAll()));
-            }
-        }
+        for (std::size_t n = first; n < std::min(first + parallel, missing.size()); ++n)
+            batch.push_back(start(*missing[n]));
+        for (Compilation &compilation : batch)
+            finish(compilation);
     }
 }
 
@@ -232,8 +274,12 @@ void tst_pascal_differential::initTestCase()
               "engine with");
     m_cache = QStringLiteral(FPC_CACHE_DIR);
     QVERIFY(QDir().mkpath(m_cache));
-    collect(QStringLiteral(CORPUS_DIR), QStringLiteral("corpus"));
-    collect(QStringLiteral(EXAMPLES_DIR), QStringLiteral("examples"));
+    for (const auto &[folder, prefix] :
+         {std::pair{QStringLiteral(CORPUS_DIR), QStringLiteral("corpus")},
+          std::pair{QStringLiteral(EXAMPLES_DIR), QStringLiteral("examples")}}) {
+        const QString failure = collect(folder, prefix);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
     compileAll();
 }
 
@@ -261,51 +307,8 @@ void tst_pascal_differential::sameScreen()
     QVERIFY2(expected.finished, "the compiled program did not finish");
     const Outcome actual = runProgram(QStringLiteral(PASCALRUN), {source}, input);
     QVERIFY2(actual.finished, "pascalrun did not finish");
-
-    const QString fileName = QFileInfo(source).fileName();
-    const std::optional<CompiledError> error = compiledError(expected.errors, fileName);
-    QVERIFY2(expected.exitCode == 0 || error,
-             qPrintable(QStringLiteral("the compiled program exits with %1 and says: %2")
-                            .arg(expected.exitCode)
-                            .arg(QString::fromUtf8(expected.errors))));
-
-    if (expected.output != actual.output) {
-        QFAIL(qPrintable(
-            QStringLiteral("%1%2\n%3")
-                .arg(error ? QStringLiteral("(before the run-time error) ") : QString(),
-                     firstDifference(expected.output, actual.output),
-                     actual.errors.isEmpty()
-                         ? QString()
-                         : "  pascalrun says: " + QString::fromUtf8(actual.errors).trimmed())));
-    }
-    if (!error) {
-        QVERIFY2(actual.exitCode == 0,
-                 qPrintable(QStringLiteral("fpc's program ends normally; pascalrun exits "
-                                           "with %1 and says: %2")
-                                .arg(actual.exitCode)
-                                .arg(QString::fromUtf8(actual.errors).trimmed())));
-        QVERIFY2(actual.errors.isEmpty(),
-                 qPrintable("pascalrun says: " + QString::fromUtf8(actual.errors)));
-        return;
-    }
-    QVERIFY2(
-        actual.exitCode == 2,
-        qPrintable(
-            QStringLiteral("fpc's program stops with run-time error %1 at line %2; pascalrun exits "
-                           "with %3 and says: %4")
-                .arg(error->code)
-                .arg(error->line)
-                .arg(actual.exitCode)
-                .arg(QString::fromUtf8(actual.errors).trimmed())));
-    QVERIFY2(error->line > 0,
-             qPrintable("fpc's backtrace names no line: " + QString::fromUtf8(expected.errors)));
-    QVERIFY2(
-        engineErrorLine(actual.errors) == error->line,
-        qPrintable(QStringLiteral(
-                       "fpc's program stops with run-time error %1 at line %2; pascalrun says: %3")
-                       .arg(error->code)
-                       .arg(error->line)
-                       .arg(QString::fromUtf8(actual.errors).trimmed())));
+    const QString difference = mismatch(expected, actual, QFileInfo(source).fileName());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(tst_pascal_differential)

@@ -31,10 +31,12 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace {
 
+// The lesson's last step, the 134th, is its `end.`: the engine's Ended.
 constexpr int lessonSteps = 134;
 
 QList<int> linesIn(const TForm1 &form, TColor colour)
@@ -133,12 +135,11 @@ public:
                 view.captions[program.spell(cell)] = caption(program.spell(cell), cell);
             }
 
+        // The screen area keeps the line being written as its last line, so
+        // text that ends with a line end shows an empty line after it.
         m_output += step.output;
-        QString text = m_output;
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        if (!text.isEmpty())
-            view.screen = text.split(QLatin1Char('\n'));
+        if (!m_output.isEmpty())
+            view.screen = m_output.split(QLatin1Char('\n'));
         return view;
     }
 
@@ -160,6 +161,14 @@ QString listed(const QStringList &names)
     return names.isEmpty() ? QStringLiteral("-") : names.join(QLatin1Char(' '));
 }
 
+QString listed(const QList<int> &lines)
+{
+    QStringList numbers;
+    for (int line : lines)
+        numbers << QString::number(line);
+    return listed(numbers);
+}
+
 // The variable a `for` line counts with, or empty for any other line.
 QString forVariable(int line)
 {
@@ -168,6 +177,86 @@ QString forVariable(int line)
         return {};
     return header.match(lessonProgram[line - 1]).captured(1);
 }
+
+// Holds each step of the engine against the same step of the lesson,
+// allowing the two differences stated at the top and nothing else.
+class StepComparison
+{
+public:
+    // What differs between the two views, or empty when they agree.
+    QString compare(const View &lesson, const View &shown)
+    {
+        const QString where = QStringLiteral("step %1 (line %2): ").arg(++m_step).arg(shown.line);
+        if (shown.line != lesson.line)
+            return where + QStringLiteral("the lesson highlights line %1").arg(lesson.line);
+        if (shown.blue != lesson.blue || shown.violet != lesson.violet)
+            return where
+                   + QStringLiteral("blue and violet lines: the lesson %1 / %2, the engine %3 / %4")
+                         .arg(listed(lesson.blue), listed(lesson.violet), listed(shown.blue),
+                              listed(shown.violet));
+        if (shown.read != lesson.read)
+            return where + "read: the lesson " + listed(lesson.read) + ", the engine "
+                   + listed(shown.read);
+        if (shown.screen != lesson.screen)
+            return where + "screen: the lesson\n" + lesson.screen.join('\n') + "\nthe engine\n"
+                   + shown.screen.join('\n');
+        const QString written = compareWritten(lesson, shown, where);
+        return written.isEmpty() ? compareCaptions(lesson, shown, where) : written;
+    }
+
+    // Where the allowed differences fell, one line each.
+    const QStringList &differences() const { return m_differences; }
+
+private:
+    // What the engine wrote the lesson wrote too; what else the lesson shows
+    // yellow is the loop's end or the yellow it leaves behind.
+    QString compareWritten(const View &lesson, const View &shown, const QString &where)
+    {
+        for (const QString &name : shown.written) {
+            if (!lesson.written.contains(name))
+                return where + name + " is written by the engine, not by the lesson";
+            m_aboveTheBound.remove(name);
+        }
+        const QStringList endedBefore = std::exchange(m_endedThisStep, {});
+        for (const QString &name : lesson.written) {
+            if (shown.written.contains(name))
+                continue;
+            if (shown.written.isEmpty() && name == forVariable(shown.line)) {
+                m_endedThisStep << name;
+                m_aboveTheBound.insert(name);
+                m_differences << where
+                                     + QStringLiteral("the loop of %1 ends: the lesson writes %1 = "
+                                                      "%2, the engine leaves %3")
+                                           .arg(name, lesson.captions.at(name),
+                                                shown.captions.at(name));
+                continue;
+            }
+            if (!endedBefore.contains(name))
+                return where + name + " is written by the lesson, not by the engine";
+            m_differences << where + name + " stays yellow in the lesson from the loop's end";
+        }
+        return {};
+    }
+
+    QString compareCaptions(const View &lesson, const View &shown, const QString &where) const
+    {
+        for (const auto &[name, caption] : lesson.captions) {
+            const QString engineCaption = shown.captions.at(name);
+            const QString expected = m_aboveTheBound.contains(name)
+                                         ? QString::number(engineCaption.toLongLong() + 1)
+                                         : engineCaption;
+            if (caption != expected)
+                return where + name + ": the lesson shows " + caption + ", the engine "
+                       + engineCaption;
+        }
+        return {};
+    }
+
+    int m_step = 0;
+    QSet<QString> m_aboveTheBound; // loop variables the lesson left one above it
+    QStringList m_endedThisStep;
+    QStringList m_differences;
+};
 
 } // namespace
 
@@ -207,87 +296,32 @@ void tst_pascal_lesson::sameStepsAsTheLesson()
     TForm1 form([random](int range) { return int(random->below(range)); });
     form.show();
 
-    QSet<QString> aboveTheBound; // loop variables the lesson left one above it
-    QStringList endedThisStep;
-    QStringList differences;
-    for (int n = 1; n <= lessonSteps; ++n) {
-        QVERIFY2(n == 1 ? form.bbStart->isEnabled() : form.bbNext->isEnabled(),
+    StepComparison comparison;
+    for (int n = 1; n < lessonSteps; ++n) {
+        QPushButton *button = n == 1 ? form.bbStart : form.bbNext;
+        QVERIFY2(button->isEnabled(),
                  qPrintable(QStringLiteral("the lesson ended before step %1").arg(n)));
-        (n == 1 ? form.bbStart : form.bbNext)->click();
+        button->click();
         const pascal::Step step = run.step();
-        const QString where = QStringLiteral("step %1 (line %2): ").arg(n).arg(step.line);
         QVERIFY2(step.kind == pascal::Step::Kind::Statement,
-                 qPrintable(where + "the engine's run is over: " + step.error));
-
-        const View lesson = lessonView(form);
-        const View shown = engine.show(step);
-        QCOMPARE(shown.line, lesson.line);
-        QVERIFY2(
-            shown.blue == lesson.blue && shown.violet == lesson.violet,
-            qPrintable(
-                where
-                + QStringLiteral("blue and violet lines: the lesson %1 / %2, the engine %3 / %4")
-                      .arg(listed(QStringList(lesson.blue.begin(), lesson.blue.end())),
-                           listed(QStringList(lesson.violet.begin(), lesson.violet.end())),
-                           listed(QStringList(shown.blue.begin(), shown.blue.end())),
-                           listed(QStringList(shown.violet.begin(), shown.violet.end())))));
-        QVERIFY2(shown.read == lesson.read,
-                 qPrintable(where + "read: the lesson " + listed(lesson.read) + ", the engine "
-                            + listed(shown.read)));
-        QVERIFY2(shown.screen == lesson.screen,
-                 qPrintable(where + "screen: the lesson\n" + lesson.screen.join('\n')
-                            + "\nthe engine\n" + shown.screen.join('\n')));
-
-        // What the engine wrote the lesson wrote too; what else the lesson
-        // shows yellow is one of the two differences stated above.
-        for (const QString &name : shown.written) {
-            QVERIFY2(lesson.written.contains(name),
-                     qPrintable(where + name + " is written by the engine, not by the lesson"));
-            aboveTheBound.remove(name);
-        }
-        const QStringList endedBefore = endedThisStep;
-        endedThisStep.clear();
-        for (const QString &name : lesson.written) {
-            if (shown.written.contains(name))
-                continue;
-            if (shown.written.isEmpty() && name == forVariable(step.line)) {
-                endedThisStep << name;
-                aboveTheBound.insert(name);
-                differences << QStringLiteral(
-                                   "%1 the loop of %2 ends: the lesson writes %2 = %3, the engine "
-                                   "leaves %4")
-                                   .arg(where, name, lesson.captions.at(name),
-                                        shown.captions.at(name));
-                continue;
-            }
-            QVERIFY2(endedBefore.contains(name),
-                     qPrintable(where + name + " is written by the lesson, not by the engine"));
-            differences << where + name + " stays yellow in the lesson from the loop's end";
-        }
-
-        for (const auto &[name, caption] : lesson.captions) {
-            const QString engineCaption = shown.captions.at(name);
-            if (aboveTheBound.contains(name)) {
-                QVERIFY2(caption == QString::number(engineCaption.toLongLong() + 1),
-                         qPrintable(where + name + " after its loop: the lesson shows " + caption
-                                    + ", the engine " + engineCaption));
-                continue;
-            }
-            QVERIFY2(caption == engineCaption,
-                     qPrintable(where + name + ": the lesson shows " + caption + ", the engine "
-                                + engineCaption));
-        }
+                 qPrintable(QStringLiteral("step %1: the engine's run is over at line %2: %3")
+                                .arg(n)
+                                .arg(step.line)
+                                .arg(step.error)));
+        const QString difference = comparison.compare(lessonView(form), engine.show(step));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    form.bbNext->click();
     QVERIFY2(!form.bbNext->isEnabled(), "the lesson goes on past its 134 steps");
     const pascal::Step last = run.step();
     QVERIFY2(
         last.kind == pascal::Step::Kind::Ended,
-        qPrintable(QStringLiteral("the engine's step after the 134th is at line %1, not the end")
-                       .arg(last.line)));
+        qPrintable(
+            QStringLiteral("the engine's 134th step is at line %1, not the end").arg(last.line)));
     QVERIFY2(last.output.isEmpty(), qPrintable("the end prints " + last.output));
     // Listed so that a reader sees where the two differences fell.
-    for (const QString &difference : std::as_const(differences))
+    for (const QString &difference : comparison.differences())
         qInfo("%s", qPrintable(difference));
 }
 

@@ -78,12 +78,9 @@ QByteArray readAll(std::FILE *stream)
 
 int main(int argc, char *argv[])
 {
-    const QStringList arguments = [&] {
-        QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
-        return list;
-    }();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     const bool steps = arguments.size() == 2 && arguments.first() == QLatin1String("--steps");
     if (arguments.size() != 1 + (steps ? 1 : 0)) {
         print(stderr, QStringLiteral("usage: pascalrun [--steps] FILE\n"));
