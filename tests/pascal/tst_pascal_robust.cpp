@@ -192,7 +192,7 @@ private:
     {
         if (m_dice.chance(50) || depth <= 0)
             return QString::number(low + m_dice.below(high - low + 1));
-        if (m_dice.chance(70))
+        if (m_dice.chance(90))
             return m_dice.pick(QList<QString>{"i", "j", "k", "n"});
         return integerExpression(depth - 1);
     }
@@ -243,7 +243,10 @@ private:
         switch (m_dice.below(depth > 0 ? 5 : 2)) {
         case 0: return m_dice.pick(QList<QString>{"'a'", "'Z'", "'0'", "''''", "#65"});
         case 1: return QStringLiteral("c");
-        case 2: return QStringLiteral("chr(%1)").arg(integerExpression(depth - 1));
+        case 2:
+            if (m_dice.chance(80))
+                return QStringLiteral("chr(65 + abs(%1) mod 26)").arg(integerExpression(depth - 1));
+            return QStringLiteral("chr(%1)").arg(integerExpression(depth - 1));
         case 3: return QStringLiteral("upcase(%1)").arg(charExpression(depth - 1));
         default: return QStringLiteral("succ(%1)").arg(charExpression(depth - 1));
         }
@@ -251,10 +254,16 @@ private:
 
     QString target()
     {
-        switch (m_dice.below(6)) {
-        case 0: return QStringLiteral("a[%1]").arg(index(1, 5, 1));
-        case 1: return QStringLiteral("b[%1, %2]").arg(index(0, 1, 1), index(-1, 2, 1));
-        default: return m_dice.pick(QList<QString>{"i", "j", "k", "n"});
+        // The loops count with i, j and k; assigning to one inside its loop
+        // is an error before the run, so it is rare here.
+        switch (m_dice.below(10)) {
+        case 0:
+        case 1:
+        case 2: return QStringLiteral("a[%1]").arg(index(1, 5, 1));
+        case 3:
+        case 4: return QStringLiteral("b[%1, %2]").arg(index(0, 1, 1), index(-1, 2, 1));
+        case 5: return m_dice.pick(QList<QString>{"i", "j", "k"});
+        default: return QStringLiteral("n");
         }
     }
 
@@ -288,9 +297,9 @@ private:
                    + QStringLiteral("%1 := %2;\n")
                          .arg(m_dice.pick(QList<QString>{"r", "s", "x[2]"}), realExpression(3));
         case 3:
-            return pad
-                   + QStringLiteral("f := %1;\nc := %2;\n")
-                         .arg(booleanExpression(2), charExpression(2));
+            if (m_dice.chance(50))
+                return pad + QStringLiteral("f := %1;\n").arg(booleanExpression(2));
+            return pad + QStringLiteral("c := %1;\n").arg(charExpression(2));
         case 4: {
             QStringList arguments;
             for (int n = m_dice.below(4); n >= 0; --n)
@@ -342,11 +351,14 @@ private:
                               statement(depth - 1, level + 1, inLoop));
         }
         case 13: {
+            const bool onChar = m_dice.chance(30);
             QString text = pad
                            + QStringLiteral("case %1 of\n")
-                                 .arg(m_dice.chance(70) ? integerExpression(1) : "c");
-            text += pad + QStringLiteral("  1, 3: %1").arg(statement(0, 0, inLoop));
-            text += pad + QStringLiteral("  5..9: %1").arg(statement(0, 0, inLoop));
+                                 .arg(onChar ? QStringLiteral("c") : integerExpression(1));
+            text += pad + (onChar ? QStringLiteral("  'a', 'e': ") : QStringLiteral("  1, 3: "))
+                    + statement(0, 0, inLoop);
+            text += pad + (onChar ? QStringLiteral("  'k'..'z': ") : QStringLiteral("  5..9: "))
+                    + statement(0, 0, inLoop);
             if (m_dice.chance(50))
                 text += pad + QStringLiteral("else\n") + statement(depth - 1, level + 1, inLoop);
             return text + pad + QStringLiteral("end;\n");
