@@ -77,47 +77,16 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
     m_blockOfVariable.assign(m_variables.size(), 0);
     for (const bool arrays : {true, false})
         for (std::size_t v = 0; v < m_variables.size(); ++v) {
-            const pascal::Variable &variable = m_variables[v];
-            if (variable.isArray() != arrays)
+            if (m_variables[v].isArray() != arrays)
                 continue;
-            Block block;
-            block.variable = int(v);
-            block.array = variable.isArray();
-            if (block.array) {
-                block.twoIndices = variable.ranges.size() > 1;
-                const pascal::IndexRange rows =
-                    block.twoIndices ? variable.ranges[0] : pascal::IndexRange{0, 0};
-                const pascal::IndexRange columns = variable.ranges[block.twoIndices ? 1 : 0];
-                block.rows = std::max<std::int64_t>(rows.size(), 0);
-                block.columns = std::max<std::int64_t>(columns.size(), 0);
-                block.rowLow = rows.low;
-                block.columnLow = columns.low;
-                if (block.rows > mostCellsShown || block.columns > mostCellsShown
-                    || block.rows * block.columns > mostCellsShown) {
-                    block.rows = 0;
-                    block.columns = 0;
-                }
-            }
+            Block block = blockFor(int(v));
             block.firstSlot = slotCount;
             slotCount += std::size_t(block.rows * block.columns);
             m_blockOfVariable[v] = m_blocks.size();
-            m_blocks.push_back(block);
+            m_blocks.push_back(std::move(block));
         }
     m_slots.resize(slotCount);
     m_boxes.assign(slotCount, nullptr);
-
-    for (Block &block : m_blocks) {
-        const QString &name = m_variables[std::size_t(block.variable)].name;
-        QString caption = name + QLatin1Char(':');
-        if (block.array) {
-            caption = QStringLiteral("Массив ") + caption;
-            if (block.rows == 0)
-                caption += QStringLiteral(" слишком велик, чтобы его показать");
-        }
-        block.caption = makeLabel(caption, m_geometry.captionFont);
-        block.rowNumbers.assign(block.twoIndices ? std::size_t(block.rows) : 0, nullptr);
-        block.columnNumbers.assign(block.array ? std::size_t(block.columns) : 0, nullptr);
-    }
 
     // Laid out at the lesson's size until the window gives it its own.
     resize(sizeHint());
@@ -125,6 +94,36 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
 }
 
 MemoryArea::~MemoryArea() = default;
+
+MemoryArea::Block MemoryArea::blockFor(int variable) const
+{
+    const pascal::Variable &declared = m_variables[std::size_t(variable)];
+    Block block;
+    block.variable = variable;
+    block.array = declared.isArray();
+    QString caption = declared.name + QLatin1Char(':');
+    if (block.array) {
+        block.twoIndices = declared.ranges.size() > 1;
+        const pascal::IndexRange rows =
+            block.twoIndices ? declared.ranges[0] : pascal::IndexRange{0, 0};
+        const pascal::IndexRange columns = declared.ranges[block.twoIndices ? 1 : 0];
+        block.rows = std::max<std::int64_t>(rows.size(), 0);
+        block.columns = std::max<std::int64_t>(columns.size(), 0);
+        block.rowLow = rows.low;
+        block.columnLow = columns.low;
+        caption = QStringLiteral("Массив ") + caption;
+        if (block.rows > mostCellsShown || block.columns > mostCellsShown
+            || block.rows * block.columns > mostCellsShown) {
+            block.rows = 0;
+            block.columns = 0;
+            caption += QStringLiteral(" слишком велик, чтобы его показать");
+        }
+    }
+    block.caption = makeLabel(caption, m_geometry.captionFont);
+    block.rowNumbers.assign(block.twoIndices ? std::size_t(block.rows) : 0, nullptr);
+    block.columnNumbers.assign(block.array ? std::size_t(block.columns) : 0, nullptr);
+    return block;
+}
 
 const QFontMetrics &MemoryArea::metrics(int pixels) const
 {
@@ -169,47 +168,52 @@ MemoryArea::Geometry MemoryArea::geometryFor(int boxFont) const
     return geometry;
 }
 
-QSize MemoryArea::place(const Geometry &geometry, int width)
+void MemoryArea::measure(Block &block, const Geometry &geometry) const
 {
+    // The block's own size, with its first box's place in it.
     const QFontMetrics &captions = metrics(geometry.captionFont);
     const QFontMetrics &numbers = metrics(numberFont);
     const QSize box = geometry.box;
     const int pitchX = box.width() - overlap;
     const int pitchY = box.height() - overlap;
 
-    // Each block's own size, with its first box's place in it.
-    for (Block &block : m_blocks) {
-        const int captionWidth =
-            captions.horizontalAdvance(block.caption->caption()) + 2 * labelPadding;
-        block.captionLeft = 0;
-        if (!block.array) {
-            block.grid = {0, geometry.captionHeight + geometry.nameGap};
-            block.size = {std::max(box.width(), captionWidth), block.grid.y() + box.height()};
-            continue;
-        }
-        int numberWidth = 0;
-        if (block.twoIndices && block.rows > 0)
-            numberWidth =
-                std::max(numbers.horizontalAdvance(QString::number(block.rowLow)),
-                         numbers.horizontalAdvance(QString::number(block.rowLow + block.rows - 1)));
-        const int gridLeft =
-            block.twoIndices ? labelPadding + numberWidth + geometry.numberGap : labelPadding;
-        const int gridTop = geometry.captionHeight + geometry.captionGap;
-        const int gridWidth = block.columns > 0 ? int(block.columns - 1) * pitchX + box.width() : 0;
-        const int gridHeight = block.rows > 0 ? int(block.rows - 1) * pitchY + box.height() : 0;
-        // The caption stands over the middle of the grid, as the lesson's does.
-        const int captionLeft = std::max(0, gridLeft + (gridWidth - captionWidth) / 2);
-        int right = std::max(gridLeft + gridWidth, captionLeft + captionWidth);
-        if (block.columns > 0) {
-            const int lastWidth =
-                numbers.horizontalAdvance(QString::number(block.columnLow + block.columns - 1))
-                + 2 * labelPadding;
-            right = std::max(right, gridLeft + gridWidth - (box.width() - lastWidth) / 2);
-        }
-        block.captionLeft = captionLeft;
-        block.grid = {gridLeft, gridTop};
-        block.size = {right, gridTop + gridHeight + (block.rows > 0 ? geometry.numberHeight : 0)};
+    const int captionWidth =
+        captions.horizontalAdvance(block.caption->caption()) + 2 * labelPadding;
+    block.captionLeft = 0;
+    if (!block.array) {
+        block.grid = {0, geometry.captionHeight + geometry.nameGap};
+        block.size = {std::max(box.width(), captionWidth), block.grid.y() + box.height()};
+        return;
     }
+    int numberWidth = 0;
+    if (block.twoIndices && block.rows > 0)
+        numberWidth =
+            std::max(numbers.horizontalAdvance(QString::number(block.rowLow)),
+                     numbers.horizontalAdvance(QString::number(block.rowLow + block.rows - 1)));
+    const int gridLeft =
+        block.twoIndices ? labelPadding + numberWidth + geometry.numberGap : labelPadding;
+    const int gridTop = geometry.captionHeight + geometry.captionGap;
+    const int gridWidth = block.columns > 0 ? int(block.columns - 1) * pitchX + box.width() : 0;
+    const int gridHeight = block.rows > 0 ? int(block.rows - 1) * pitchY + box.height() : 0;
+    // The caption stands over the middle of the grid, as the lesson's does.
+    const int captionLeft = std::max(0, gridLeft + (gridWidth - captionWidth) / 2);
+    int right = std::max(gridLeft + gridWidth, captionLeft + captionWidth);
+    if (block.columns > 0) {
+        const int lastWidth =
+            numbers.horizontalAdvance(QString::number(block.columnLow + block.columns - 1))
+            + 2 * labelPadding;
+        right = std::max(right, gridLeft + gridWidth - (box.width() - lastWidth) / 2);
+    }
+    block.captionLeft = captionLeft;
+    block.grid = {gridLeft, gridTop};
+    block.size = {right, gridTop + gridHeight + (block.rows > 0 ? geometry.numberHeight : 0)};
+}
+
+QSize MemoryArea::place(const Geometry &geometry, int width)
+{
+    const QSize box = geometry.box;
+    for (Block &block : m_blocks)
+        measure(block, geometry);
 
     // Shelves from top to bottom: the arrays side by side while they fit,
     // then the scalars in columns beside them as high as the shelf allows,

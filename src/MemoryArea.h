@@ -125,7 +125,9 @@ private:
         int right = 4;
     };
 
+    Block blockFor(int variable) const;
     Geometry geometryFor(int boxFont) const;
+    void measure(Block &block, const Geometry &geometry) const;
     // Places every block for the sheet width; returns the sheet's size.
     QSize place(const Geometry &geometry, int width);
     void layOut();

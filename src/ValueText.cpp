@@ -65,7 +65,7 @@ QString wholeReal(double value)
 // the two ways: 12346, 0.0012, 1.2E-7.
 QString realToDigits(double value, int digits)
 {
-    const QString scientific = compactExponent(QString::number(value, 'e', digits - 1));
+    QString scientific = compactExponent(QString::number(value, 'e', digits - 1));
     if (value == 0)
         return QStringLiteral("0");
     const int magnitude = int(std::floor(std::log10(std::fabs(value))));
