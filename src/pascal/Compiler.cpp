@@ -395,8 +395,8 @@ private:
             return index;
         if ((e.a >= 0 && !isConstant(e.a)) || (e.b >= 0 && !isConstant(e.b)))
             return index;
-        // Free Pascal folds reals without the processor's traps: 1 / 0 is
-        // +Inf and sqrt(-1) NaN, stopping nothing.
+        // Free Pascal folds without the run's traps: integers wrap, 1 / 0
+        // is +Inf and sqrt(-1) NaN.
         Evaluator evaluator(*m_data, nullptr, nullptr);
         evaluator.trapping = false;
         Expression folded;
@@ -604,6 +604,17 @@ private:
         }
     }
 
+    // Whether Free Pascal holds an integer expression in 32 bits: a
+    // variable, a constant that fits, and what and, or, xor, not, abs, sqr,
+    // succ and pred make of such. The rest of its integer arithmetic is 64-bit.
+    bool isNarrow(int index) const
+    {
+        const Expression &e = node(index);
+        if (e.op == Op::Constant)
+            return e.integer >= integerLow && e.integer <= integerHigh;
+        return e.op == Op::Variable || e.op == Op::Element || e.narrow;
+    }
+
     // The types of Pascal's arithmetic and logic.
     int combine(Op op, int left, int right, const Token &at)
     {
@@ -613,8 +624,13 @@ private:
         if (op == Op::And || op == Op::Or || op == Op::Xor) {
             if (a.base == Base::Boolean && b.base == Base::Boolean)
                 return binary(op, Type{Base::Boolean}, left, right, at);
-            if (a.base == Base::Integer && b.base == Base::Integer)
-                return binary(op, Type{Base::Integer}, left, right, at);
+            if (a.base == Base::Integer && b.base == Base::Integer) {
+                const bool narrow = isNarrow(left) && isNarrow(right);
+                const int result = binary(op, Type{Base::Integer}, left, right, at);
+                m_data->expressions[static_cast<std::size_t>(result)].narrow =
+                    narrow && !isConstant(result);
+                return result;
+            }
             failAt(at, QStringLiteral("операция %1 неприменима к типам %2 и %3")
                            .arg(symbol, typeName(a), typeName(b)));
         }
@@ -695,7 +711,11 @@ private:
             if (type.base != Base::Boolean && type.base != Base::Integer)
                 failAt(at,
                        QStringLiteral("операция not неприменима к типу %1").arg(typeName(type)));
-            return unary(Op::Not, type, operand, at);
+            const bool narrow = type.base == Base::Integer && isNarrow(operand);
+            const int result = unary(Op::Not, type, operand, at);
+            m_data->expressions[static_cast<std::size_t>(result)].narrow =
+                narrow && !isConstant(result);
+            return result;
         }
         if (const Symbol *symbol = findSymbol(m_token.word)) {
             if (symbol->kind == Symbol::Kind::Constant) {
@@ -852,7 +872,7 @@ private:
                 call.op = op;
                 call.type = type;
                 call.a = argument;
-                call.narrow = e.op == Op::Variable || e.op == Op::Element;
+                call.narrow = isNarrow(argument) && e.op != Op::Constant;
                 call.line = at.line;
                 call.column = at.column;
                 return fold(add(call));
@@ -893,7 +913,16 @@ private:
         if (word == u"succ" || word == u"pred") {
             if (!type.isOrdinal())
                 wrong();
-            return unary(word == u"succ" ? Op::Succ : Op::Pred, type, argument, at);
+            // Of an integer variable: a 32-bit value, checked as one.
+            const Expression &e = node(argument);
+            Expression call;
+            call.op = word == u"succ" ? Op::Succ : Op::Pred;
+            call.type = type;
+            call.a = argument;
+            call.narrow = type.base == Base::Integer && isNarrow(argument) && e.op != Op::Constant;
+            call.line = at.line;
+            call.column = at.column;
+            return fold(add(call));
         }
         if (word == u"upcase") {
             if (type.base != Base::Char)

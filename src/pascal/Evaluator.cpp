@@ -27,26 +27,26 @@ using format::RealKind;
     fail(QStringLiteral("переполнение: результат не помещается в 64 бита"));
 }
 
-std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+std::int64_t checkedAdd(std::int64_t a, std::int64_t b, bool trapping)
 {
     std::int64_t result = 0;
-    if (__builtin_add_overflow(a, b, &result))
+    if (__builtin_add_overflow(a, b, &result) && trapping)
         overflow();
     return result;
 }
 
-std::int64_t checkedSubtract(std::int64_t a, std::int64_t b)
+std::int64_t checkedSubtract(std::int64_t a, std::int64_t b, bool trapping)
 {
     std::int64_t result = 0;
-    if (__builtin_sub_overflow(a, b, &result))
+    if (__builtin_sub_overflow(a, b, &result) && trapping)
         overflow();
     return result;
 }
 
-std::int64_t checkedMultiply(std::int64_t a, std::int64_t b)
+std::int64_t checkedMultiply(std::int64_t a, std::int64_t b, bool trapping)
 {
     std::int64_t result = 0;
-    if (__builtin_mul_overflow(a, b, &result))
+    if (__builtin_mul_overflow(a, b, &result) && trapping)
         overflow();
     return result;
 }
@@ -192,22 +192,22 @@ std::int64_t Evaluator::ordinal(int expression)
         return load(m_data.storage[static_cast<std::size_t>(node.variable)].offset);
     }
     case Op::Element: return element(node);
-    case Op::Negate: return checkedSubtract(0, ordinal(node.a));
+    case Op::Negate: return checkedSubtract(0, ordinal(node.a), trapping);
     case Op::Not:
         if (node.type.base == Type::Base::Boolean)
             return ordinal(node.a) == 0 ? 1 : 0;
         return ~ordinal(node.a);
     case Op::Add: {
         const std::int64_t a = ordinal(node.a);
-        return checkedAdd(a, ordinal(node.b));
+        return checkedAdd(a, ordinal(node.b), trapping);
     }
     case Op::Subtract: {
         const std::int64_t a = ordinal(node.a);
-        return checkedSubtract(a, ordinal(node.b));
+        return checkedSubtract(a, ordinal(node.b), trapping);
     }
     case Op::Multiply: {
         const std::int64_t a = ordinal(node.a);
-        return checkedMultiply(a, ordinal(node.b));
+        return checkedMultiply(a, ordinal(node.b), trapping);
     }
     case Op::Div:
     case Op::Mod: {
@@ -216,7 +216,7 @@ std::int64_t Evaluator::ordinal(int expression)
         if (b == 0)
             fail(QStringLiteral("деление на ноль"));
         if (b == -1)
-            return node.op == Op::Div ? checkedSubtract(0, a) : 0;
+            return node.op == Op::Div ? checkedSubtract(0, a, trapping) : 0;
         return node.op == Op::Div ? a / b : a % b;
     }
     case Op::And:
@@ -267,14 +267,15 @@ std::int64_t Evaluator::ordinal(int expression)
         const std::int64_t a = ordinal(node.a);
         if (node.narrow)
             return static_cast<std::int32_t>(static_cast<std::uint32_t>(a < 0 ? -a : a));
-        return a < 0 ? checkedSubtract(0, a) : a;
+        // Free Pascal checks neither abs nor sqr for overflow: both wrap.
+        return a < 0 ? checkedSubtract(0, a, false) : a;
     }
     case Op::Sqr: {
         const std::int64_t a = ordinal(node.a);
         if (node.narrow)
             return static_cast<std::int32_t>(static_cast<std::uint32_t>(a)
                                              * static_cast<std::uint32_t>(a));
-        return checkedMultiply(a, a);
+        return checkedMultiply(a, a, false);
     }
     case Op::Round: return roundToInteger(real(node.a), false);
     case Op::Trunc: return roundToInteger(real(node.a), true);
@@ -289,9 +290,12 @@ std::int64_t Evaluator::ordinal(int expression)
     case Op::Succ:
     case Op::Pred: {
         const std::int64_t a = ordinal(node.a);
-        const std::int64_t result = node.op == Op::Succ ? checkedAdd(a, 1) : checkedSubtract(a, 1);
+        const std::int64_t result =
+            node.op == Op::Succ ? checkedAdd(a, 1, trapping) : checkedSubtract(a, 1, trapping);
         if (node.type.base == Type::Base::Char && (result < 0 || result > 255))
             fail(QStringLiteral("значение %1 вне диапазона char (0..255)").arg(result));
+        if (node.narrow && (result < INT32_MIN || result > INT32_MAX))
+            fail(QStringLiteral("значение %1 вне диапазона integer").arg(result));
         if (node.type.base == Type::Base::Boolean && (result < 0 || result > 1))
             fail(QStringLiteral("значение вне диапазона boolean"));
         return result;

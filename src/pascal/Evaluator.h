@@ -48,8 +48,10 @@ public:
     static Value valueIn(const ProgramData &data, const std::vector<std::int64_t> &memory,
                          const Location &location);
 
-    // Whether real operations stop at overflow, division by zero and
-    // invalid operations, as a run does.
+    // Whether operations stop at overflow (integer and real), a real
+    // division by zero and invalid real operations, as a run does. Free
+    // Pascal folds constants without stopping: integers wrap, reals give
+    // +Inf or NaN.
     bool trapping = true;
 
     // Reads are recorded here when set; indices never count as reads.
