@@ -119,6 +119,9 @@ bool TForm1::openProgram(const ProgramSource &source)
             std::max(m_lessonNumberWidth,
                      digits.horizontalAdvance(QString::number(ACodeString.size())) + 2));
     }
+    // At least as tall as the listing, and taller where the box is: a short
+    // listing stays white down to the button bar.
+    Panel8->setMaximumHeight(QWIDGETSIZE_MAX);
     ScrollBox1->verticalScrollBar()->setValue(0);
     screenLines().Clear();
     HighlightLine(0);
