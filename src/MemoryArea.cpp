@@ -67,6 +67,10 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
     : QScrollArea(parent), m_variables(std::move(variables))
 {
     setFrameShape(QFrame::NoFrame);
+    // It only shows: the keys stay with the buttons and the window's key
+    // table, as in the lesson, and the wheel and the scroll bars need no
+    // focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
     m_sheet = new Sheet(this);
     setWidget(m_sheet);

@@ -834,6 +834,23 @@ private slots:
         QCOMPARE(area->box(at(0, 10, 10))->geometry(), area->boxRect(at(0, 10, 10)));
     }
 
+    // The area only shows: Tab passes it by, as the lesson's boxes.
+    void takesNoFocus()
+    {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Next"), &window);
+        auto *area = new MemoryArea(declare("a: 1..30, 1..30; s"), &window);
+        area->setGeometry(QRect(QPoint(0, 40), areaSize));
+        window.resize(areaSize + QSize(0, 40));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::mouseClick(area->viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+
     // Ten thousand cells: only what comes into view becomes a widget.
     void largeArrayMakesWhatShows()
     {
