@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,9 +254,17 @@ void tst_pascal_differential::compileAll()
     };
 
     std::vector<const Subject *> missing;
-    for (const Subject &subject : m_subjects)
+    QSet<QString> wanted;
+    for (const Subject &subject : m_subjects) {
+        wanted.insert(QFileInfo(subject.compiled).fileName());
         if (!QFile::exists(subject.compiled))
             missing.push_back(&subject);
+    }
+    // Programs compiled from texts that have since changed are not kept.
+    const QDir cache(m_cache);
+    for (const QString &name : cache.entryList(QDir::Files))
+        if (!wanted.contains(name))
+            QFile::remove(cache.filePath(name));
     const std::size_t parallel = std::max(1, QThread::idealThreadCount());
     for (std::size_t first = 0; first < missing.size(); first += parallel) {
         std::vector<Compilation> batch;
@@ -304,10 +313,11 @@ void tst_pascal_differential::sameScreen()
                         + m_compileFailures.value(rowName)));
 
     const Outcome expected = runProgram(compiled, {}, input);
-    QVERIFY2(expected.finished, "the compiled program did not finish");
     const Outcome actual = runProgram(QStringLiteral(PASCALRUN), {source}, input);
-    QVERIFY2(actual.finished, "pascalrun did not finish");
-    const QString difference = mismatch(expected, actual, QFileInfo(source).fileName());
+    const QString difference =
+        !expected.finished ? QStringLiteral("the compiled program did not finish")
+        : !actual.finished ? QStringLiteral("pascalrun did not finish")
+                           : mismatch(expected, actual, QFileInfo(source).fileName());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

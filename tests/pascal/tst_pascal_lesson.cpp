@@ -258,6 +258,24 @@ private:
     QStringList m_differences;
 };
 
+// Runs step n in the window and in the engine; returns how they differ
+// beyond the stated differences, or nothing.
+QString stepBoth(TForm1 &form, pascal::Run &run, EngineViewer &engine, StepComparison &comparison,
+                 int n)
+{
+    QPushButton *button = n == 1 ? form.bbStart : form.bbNext;
+    if (!button->isEnabled())
+        return QStringLiteral("the lesson ended before step %1").arg(n);
+    button->click();
+    const pascal::Step step = run.step();
+    if (step.kind != pascal::Step::Kind::Statement)
+        return QStringLiteral("step %1: the engine's run is over at line %2: %3")
+            .arg(n)
+            .arg(step.line)
+            .arg(step.error);
+    return comparison.compare(lessonView(form), engine.show(step));
+}
+
 } // namespace
 
 class tst_pascal_lesson : public QObject
@@ -298,17 +316,7 @@ void tst_pascal_lesson::sameStepsAsTheLesson()
 
     StepComparison comparison;
     for (int n = 1; n < lessonSteps; ++n) {
-        QPushButton *button = n == 1 ? form.bbStart : form.bbNext;
-        QVERIFY2(button->isEnabled(),
-                 qPrintable(QStringLiteral("the lesson ended before step %1").arg(n)));
-        button->click();
-        const pascal::Step step = run.step();
-        QVERIFY2(step.kind == pascal::Step::Kind::Statement,
-                 qPrintable(QStringLiteral("step %1: the engine's run is over at line %2: %3")
-                                .arg(n)
-                                .arg(step.line)
-                                .arg(step.error)));
-        const QString difference = comparison.compare(lessonView(form), engine.show(step));
+        const QString difference = stepBoth(form, run, engine, comparison, n);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

@@ -97,7 +97,9 @@ QString mutate(const QString &original, Dice &dice)
             break;
         case 1: { // a bit of the encoded bytes flipped, read back as a file would be
             QByteArray bytes = text.toUtf8();
-            bytes[dice.below(int(bytes.size()))] ^= char(1 << dice.below(8));
+            const int at = dice.below(int(bytes.size()));
+            bytes[at] =
+                static_cast<char>(static_cast<unsigned char>(bytes[at]) ^ (1U << dice.below(8)));
             text = pascal::decodeSource(bytes);
             break;
         }
@@ -154,7 +156,7 @@ public:
 private:
     QString number() { return QString::number(m_dice.below(41) - 10); }
 
-    QString indent(int level) const { return QString(2 * level, QLatin1Char(' ')); }
+    static QString indent(int level) { return {qsizetype(2) * level, QLatin1Char(' ')}; }
 
     QString integerExpression(int depth)
     {
@@ -323,49 +325,63 @@ private:
                              m_dice.pick(QList<QString>{"n", "r", "c", "a[2]", "n, r", "x[1], c"}));
         case 7:
         case 8:
-            return pad
-                   + QStringLiteral("for %1 := %2 %3 %4 do\n%5")
-                         .arg(m_dice.pick(QList<QString>{"i", "j", "k"}), integerExpression(1),
-                              m_dice.chance(70) ? "to" : "downto", integerExpression(1),
-                              statement(depth - 1, level + 1, true));
         case 9:
-            return pad
-                   + QStringLiteral("while %1 do\n%2")
-                         .arg(booleanExpression(2), block(depth - 1, level + 1, true));
-        case 10:
-            return pad
-                   + QStringLiteral("repeat\n%1%2%3until %4;\n")
-                         .arg(statement(depth - 1, level + 1, true),
-                              statement(depth - 1, level + 1, true), pad, booleanExpression(2));
+        case 10: return pad + loop(depth, level);
         case 11:
-        case 12: {
-            QString then = m_dice.chance(50) ? block(depth - 1, level + 1, inLoop)
-                                             : statement(depth - 1, level + 1, inLoop);
-            if (!m_dice.chance(40))
-                return pad + QStringLiteral("if %1 then\n%2").arg(booleanExpression(2), then);
-            // No semicolon before else.
-            then.remove(then.size() - 2, 1);
-            return pad
-                   + QStringLiteral("if %1 then\n%2%3else\n%4")
-                         .arg(booleanExpression(2), then, pad,
-                              statement(depth - 1, level + 1, inLoop));
-        }
-        case 13: {
-            const bool onChar = m_dice.chance(30);
-            QString text = pad
-                           + QStringLiteral("case %1 of\n")
-                                 .arg(onChar ? QStringLiteral("c") : integerExpression(1));
-            text += pad + (onChar ? QStringLiteral("  'a', 'e': ") : QStringLiteral("  1, 3: "))
-                    + statement(0, 0, inLoop);
-            text += pad + (onChar ? QStringLiteral("  'k'..'z': ") : QStringLiteral("  5..9: "))
-                    + statement(0, 0, inLoop);
-            if (m_dice.chance(50))
-                text += pad + QStringLiteral("else\n") + statement(depth - 1, level + 1, inLoop);
-            return text + pad + QStringLiteral("end;\n");
-        }
+        case 12: return ifStatement(depth, level, inLoop);
+        case 13: return caseStatement(depth, level, inLoop);
         case 14: return pad + QStringLiteral(";\n");
         default: return block(depth - 1, level, inLoop);
         }
+    }
+
+    QString loop(int depth, int level)
+    {
+        switch (m_dice.below(4)) {
+        case 0:
+        case 1:
+            return QStringLiteral("for %1 := %2 %3 %4 do\n%5")
+                .arg(m_dice.pick(QList<QString>{"i", "j", "k"}), integerExpression(1),
+                     m_dice.chance(70) ? "to" : "downto", integerExpression(1),
+                     statement(depth - 1, level + 1, true));
+        case 2:
+            return QStringLiteral("while %1 do\n%2")
+                .arg(booleanExpression(2), block(depth - 1, level + 1, true));
+        default:
+            return QStringLiteral("repeat\n%1%2%3until %4;\n")
+                .arg(statement(depth - 1, level + 1, true), statement(depth - 1, level + 1, true),
+                     indent(level), booleanExpression(2));
+        }
+    }
+
+    QString ifStatement(int depth, int level, bool inLoop)
+    {
+        const QString pad = indent(level);
+        QString then = m_dice.chance(50) ? block(depth - 1, level + 1, inLoop)
+                                         : statement(depth - 1, level + 1, inLoop);
+        if (!m_dice.chance(40))
+            return pad + QStringLiteral("if %1 then\n%2").arg(booleanExpression(2), then);
+        // No semicolon before else.
+        then.remove(then.size() - 2, 1);
+        return pad
+               + QStringLiteral("if %1 then\n%2%3else\n%4")
+                     .arg(booleanExpression(2), then, pad, statement(depth - 1, level + 1, inLoop));
+    }
+
+    QString caseStatement(int depth, int level, bool inLoop)
+    {
+        const QString pad = indent(level);
+        const bool onChar = m_dice.chance(30);
+        QString text = pad
+                       + QStringLiteral("case %1 of\n")
+                             .arg(onChar ? QStringLiteral("c") : integerExpression(1));
+        text += pad + (onChar ? QStringLiteral("  'a', 'e': ") : QStringLiteral("  1, 3: "))
+                + statement(0, 0, inLoop);
+        text += pad + (onChar ? QStringLiteral("  'k'..'z': ") : QStringLiteral("  5..9: "))
+                + statement(0, 0, inLoop);
+        if (m_dice.chance(50))
+            text += pad + QStringLiteral("else\n") + statement(depth - 1, level + 1, inLoop);
+        return text + pad + QStringLiteral("end;\n");
     }
 
     QString block(int depth, int level, bool inLoop)
@@ -379,6 +395,33 @@ private:
     Dice &m_dice;
 };
 
+// Hands a waiting run "1", or "2.5" when that is refused; returns what went
+// wrong, or nothing.
+QString answer(pascal::Run &run, int &refused)
+{
+    if (!run.isWaitingForInput())
+        return QStringLiteral("a waiting step, yet the run does not wait");
+    const std::optional<QString> refusal =
+        run.supplyInput(refused == 0 ? QStringLiteral("1") : QStringLiteral("2.5"));
+    if (!refusal) {
+        refused = 0;
+        return {};
+    }
+    if (refusal->isEmpty() || ++refused > 2)
+        return QStringLiteral("the input 1 and 2.5 are both refused: ") + *refusal;
+    return {};
+}
+
+// What is wrong with a step that is not a wait, or nothing.
+QString stepFault(const pascal::Step &step, qsizetype lineCount)
+{
+    if (step.kind != pascal::Step::Kind::Ended && (step.line < 1 || step.line > lineCount))
+        return QStringLiteral("a step at line %1 of %2").arg(step.line).arg(lineCount);
+    if (step.kind == pascal::Step::Kind::RuntimeError && step.error.isEmpty())
+        return QStringLiteral("a run-time error without a message at line %1").arg(step.line);
+    return {};
+}
+
 // Steps a run as a viewer would, typing "1" whenever it waits, and checks
 // each step's place; returns the steps it saw, waiting ones left out, and
 // the screen's whole text.
@@ -387,44 +430,23 @@ std::vector<pascal::Step> stepThrough(pascal::Run &run, qsizetype lineCount, QSt
 {
     std::vector<pascal::Step> steps;
     int refused = 0;
-    for (int n = 0; n < stepLimit; ++n) {
+    for (int n = 0; n < stepLimit && failure->isEmpty(); ++n) {
         pascal::Step step = run.step();
         if (screen)
             *screen += step.output;
         if (step.kind == pascal::Step::Kind::WaitingForInput) {
-            if (!run.isWaitingForInput()) {
-                *failure = QStringLiteral("a waiting step, yet the run does not wait");
-                return steps;
-            }
-            const std::optional<QString> refusal =
-                run.supplyInput(refused == 0 ? QStringLiteral("1") : QStringLiteral("2.5"));
-            if (refusal) {
-                if (refusal->isEmpty() || ++refused > 2) {
-                    *failure = QStringLiteral("the input 1 and 2.5 are both refused: ") + *refusal;
-                    return steps;
-                }
-            } else {
-                refused = 0;
-            }
+            *failure = answer(run, refused);
             continue;
         }
+        *failure = stepFault(step, lineCount);
         const bool over =
             step.kind == pascal::Step::Kind::Ended || step.kind == pascal::Step::Kind::RuntimeError;
-        if (step.kind != pascal::Step::Kind::Ended && (step.line < 1 || step.line > lineCount)) {
-            *failure = QStringLiteral("a step at line %1 of %2").arg(step.line).arg(lineCount);
-            return steps;
-        }
-        if (step.kind == pascal::Step::Kind::RuntimeError && step.error.isEmpty()) {
-            *failure =
-                QStringLiteral("a run-time error without a message at line %1").arg(step.line);
-            return steps;
-        }
         steps.push_back(std::move(step));
         if (over) {
             const pascal::Step again = run.step();
             if (again.kind != steps.back().kind || !run.isOver())
                 *failure = QStringLiteral("the run goes on after its end");
-            return steps;
+            break;
         }
     }
     return steps;
@@ -450,44 +472,19 @@ struct Tally
     }
 };
 
-// Compiles and steps one text; an empty string when all went as it should.
-QString check(const QString &text, bool alsoCopiesAndReplays, Tally &tally)
+// The same run again from its recording must make the same steps, and a copy
+// made half way must go on as the original does.
+QString checkReplayAndCopy(const std::shared_ptr<const pascal::Program> &program,
+                           const pascal::Run &run, const std::vector<pascal::Step> &steps,
+                           const QString &screen, qsizetype lineCount,
+                           const pascal::Run::Options &options)
 {
-    const qsizetype lineCount = text.count(QLatin1Char('\n')) + 1;
-    auto compiled = pascal::Program::compile(text);
-    if (const auto *diagnostic = std::get_if<pascal::Diagnostic>(&compiled)) {
-        if (diagnostic->line < 1 || diagnostic->line > lineCount || diagnostic->column < 1
-            || diagnostic->message.isEmpty())
-            return QStringLiteral("the message \"%1\" has the place %2:%3 in %4 lines")
-                .arg(diagnostic->message)
-                .arg(diagnostic->line)
-                .arg(diagnostic->column)
-                .arg(lineCount);
-        ++tally.messages;
-        return {};
-    }
-    const auto program = std::get<std::shared_ptr<const pascal::Program>>(std::move(compiled));
-    pascal::Run::Options options;
-    options.clock = [] { return std::uint64_t(20260101); };
-    pascal::Run run(program, options);
-    QString failure;
-    QString screen;
-    const std::vector<pascal::Step> steps = stepThrough(run, lineCount, &failure, &screen);
-    tally.steps += steps.size();
-    if (steps.empty() || run.isOver() == false)
-        ++tally.cutOff;
-    else if (steps.back().kind == pascal::Step::Kind::RuntimeError)
-        ++tally.runtimeErrors;
-    else
-        ++tally.ended;
-    if (!failure.isEmpty() || !alsoCopiesAndReplays)
-        return failure;
-
     // The same run again from its recording: the same steps.
     pascal::Run::Options replayOptions;
     replayOptions.clock = [] { return std::uint64_t(1); };
     replayOptions.replay = run.recording();
     pascal::Run replay(program, replayOptions);
+    QString failure;
     QString replayedScreen;
     const std::vector<pascal::Step> replayed =
         stepThrough(replay, lineCount, &failure, &replayedScreen);
@@ -528,6 +525,41 @@ QString check(const QString &text, bool alsoCopiesAndReplays, Tally &tally)
     return {};
 }
 
+// Compiles and steps one text; an empty string when all went as it should.
+QString check(const QString &text, bool alsoCopiesAndReplays, Tally &tally)
+{
+    const qsizetype lineCount = text.count(QLatin1Char('\n')) + 1;
+    auto compiled = pascal::Program::compile(text);
+    if (const auto *diagnostic = std::get_if<pascal::Diagnostic>(&compiled)) {
+        if (diagnostic->line < 1 || diagnostic->line > lineCount || diagnostic->column < 1
+            || diagnostic->message.isEmpty())
+            return QStringLiteral("the message \"%1\" has the place %2:%3 in %4 lines")
+                .arg(diagnostic->message)
+                .arg(diagnostic->line)
+                .arg(diagnostic->column)
+                .arg(lineCount);
+        ++tally.messages;
+        return {};
+    }
+    const auto program = std::get<std::shared_ptr<const pascal::Program>>(std::move(compiled));
+    pascal::Run::Options options;
+    options.clock = [] { return std::uint64_t(20260101); };
+    pascal::Run run(program, options);
+    QString failure;
+    QString screen;
+    const std::vector<pascal::Step> steps = stepThrough(run, lineCount, &failure, &screen);
+    tally.steps += steps.size();
+    if (steps.empty() || !run.isOver())
+        ++tally.cutOff;
+    else if (steps.back().kind == pascal::Step::Kind::RuntimeError)
+        ++tally.runtimeErrors;
+    else
+        ++tally.ended;
+    if (!failure.isEmpty() || !alsoCopiesAndReplays)
+        return failure;
+    return checkReplayAndCopy(program, run, steps, screen, lineCount, options);
+}
+
 QString shortened(const QString &text)
 {
     return text.size() > 3000 ? text.left(3000) + "\n…" : text;
@@ -541,8 +573,8 @@ class tst_pascal_robust : public QObject
 
 private slots:
     void initTestCase();
-    void mutatedCorpus();
-    void madeUpPrograms();
+    void mutatedCorpus() const;
+    void madeUpPrograms() const;
     void deepAndLong_data();
     void deepAndLong();
 
@@ -572,7 +604,7 @@ void tst_pascal_robust::initTestCase()
     QVERIFY(!m_corpus.isEmpty());
 }
 
-void tst_pascal_robust::mutatedCorpus()
+void tst_pascal_robust::mutatedCorpus() const
 {
     Tally tally;
     for (int number = 0; number < m_cases; ++number) {
@@ -589,7 +621,7 @@ void tst_pascal_robust::mutatedCorpus()
     tally.print("mutated corpus");
 }
 
-void tst_pascal_robust::madeUpPrograms()
+void tst_pascal_robust::madeUpPrograms() const
 {
     Tally tally;
     for (int number = 0; number < m_cases; ++number) {
