@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -522,10 +523,14 @@ private:
     {
         const Depth depth(*this);
         int left = parseSimpleExpression();
-        static const std::pair<const char *, Op> relations[] = {
-            {"=", Op::Equal},      {"<>", Op::NotEqual}, {"<", Op::Less},
-            {"<=", Op::LessEqual}, {">", Op::Greater},   {">=", Op::GreaterEqual},
-        };
+        static const std::array<std::pair<const char *, Op>, 6> relations = {{
+            {"=", Op::Equal},
+            {"<>", Op::NotEqual},
+            {"<", Op::Less},
+            {"<=", Op::LessEqual},
+            {">", Op::Greater},
+            {">=", Op::GreaterEqual},
+        }};
         for (const auto &[symbol, op] : relations) {
             if (!isSymbol(symbol))
                 continue;
@@ -854,84 +859,76 @@ private:
         }
         const int argument = parseExpression();
         expectSymbol(")");
+        return standardFunction(at, argument);
+    }
+
+    static bool accepts(const QString &word, const Type &type)
+    {
+        if (word == u"abs" || word == u"sqr" || word == u"sqrt" || word == u"round"
+            || word == u"trunc")
+            return type.isNumber();
+        if (word == u"ord" || word == u"succ" || word == u"pred")
+            return type.isOrdinal();
+        if (word == u"upcase")
+            return type.base == Base::Char;
+        return type.base == Base::Integer; // odd, chr, random
+    }
+
+    // abs, sqr, succ and pred of an ordinal: of a 32-bit integer they are
+    // 32-bit values, as Free Pascal computes them.
+    int keepingWidth(Op op, int argument, const Token &at)
+    {
         const Type type = typeOf(argument);
-        const auto wrong = [&] {
+        Expression call;
+        call.op = op;
+        call.type = type;
+        call.a = argument;
+        call.narrow = type.base == Base::Integer && isNarrow(argument) && !isConstant(argument);
+        call.line = at.line;
+        call.column = at.column;
+        return fold(add(call));
+    }
+
+    // A standard function of one argument, typed as Free Pascal types it.
+    int standardFunction(const Token &at, int argument)
+    {
+        const QString &word = at.word;
+        const Type type = typeOf(argument);
+        if (!accepts(word, type))
             failAt(node(argument),
                    QStringLiteral("функция %1 неприменима к типу %2").arg(at.text, typeName(type)));
-        };
         // Free Pascal computes these on a constant in extended, on an
         // integer variable in 32 bits (wrapping), else in the argument's type.
         const bool onConstant = isConstant(argument);
         if (word == u"abs" || word == u"sqr") {
-            if (!type.isNumber())
-                wrong();
             const Op op = word == u"abs" ? Op::Abs : Op::Sqr;
-            if (type.base == Base::Integer) {
-                const Expression &e = node(argument);
-                Expression call;
-                call.op = op;
-                call.type = type;
-                call.a = argument;
-                call.narrow = isNarrow(argument) && e.op != Op::Constant;
-                call.line = at.line;
-                call.column = at.column;
-                return fold(add(call));
-            }
+            if (type.base == Base::Integer)
+                return keepingWidth(op, argument, at);
             const Type result{Base::Real, onConstant ? RealKind::Extended : type.kind};
             return unary(op, result, onConstant ? retype(argument, RealKind::Extended) : argument,
                          at);
         }
         if (word == u"sqrt") {
-            if (!type.isNumber())
-                wrong();
             const RealKind kind =
                 type.base == Base::Real && !onConstant ? type.kind : RealKind::Extended;
             return unary(Op::Sqrt, Type{Base::Real, kind}, retype(toReal(argument, kind), kind),
                          at);
         }
         if (word == u"round" || word == u"trunc") {
-            if (!type.isNumber())
-                wrong();
             const int real = toReal(argument, RealKind::Extended);
             return unary(word == u"round" ? Op::Round : Op::Trunc, Type{Base::Integer}, real, at);
         }
-        if (word == u"odd") {
-            if (type.base != Base::Integer)
-                wrong();
+        if (word == u"odd")
             return unary(Op::Odd, Type{Base::Boolean}, argument, at);
-        }
-        if (word == u"ord") {
-            if (!type.isOrdinal())
-                wrong();
+        if (word == u"ord")
             return unary(Op::Ord, Type{Base::Integer}, argument, at);
-        }
-        if (word == u"chr") {
-            if (type.base != Base::Integer)
-                wrong();
+        if (word == u"chr")
             return unary(Op::Chr, Type{Base::Char}, argument, at);
-        }
-        if (word == u"succ" || word == u"pred") {
-            if (!type.isOrdinal())
-                wrong();
-            // Of an integer variable: a 32-bit value, checked as one.
-            const Expression &e = node(argument);
-            Expression call;
-            call.op = word == u"succ" ? Op::Succ : Op::Pred;
-            call.type = type;
-            call.a = argument;
-            call.narrow = type.base == Base::Integer && isNarrow(argument) && e.op != Op::Constant;
-            call.line = at.line;
-            call.column = at.column;
-            return fold(add(call));
-        }
-        if (word == u"upcase") {
-            if (type.base != Base::Char)
-                wrong();
+        if (word == u"succ" || word == u"pred")
+            return keepingWidth(word == u"succ" ? Op::Succ : Op::Pred, argument, at);
+        if (word == u"upcase")
             return unary(Op::Upcase, type, argument, at);
-        }
         // random(n)
-        if (type.base != Base::Integer)
-            wrong();
         return unary(Op::RandomBelow, Type{Base::Integer}, argument, at);
     }
 

@@ -92,7 +92,7 @@ long double Evaluator::checkedReal(long double value, RealKind kind)
     return roundTo(kind, value);
 }
 
-void Evaluator::recordRead(const Location &location)
+void Evaluator::recordRead(const Location &location) const
 {
     if (reads && m_indexDepth == 0)
         reads->push_back(location);
@@ -242,27 +242,38 @@ std::int64_t Evaluator::ordinal(int expression)
     case Op::Less:
     case Op::LessEqual:
     case Op::Greater:
-    case Op::GreaterEqual: {
-        const Expression &left = m_data.expressions[static_cast<std::size_t>(node.a)];
-        int order = 0;
-        if (left.type.base == Type::Base::Real) {
-            const long double a = real(node.a);
-            const long double b = real(node.b);
-            order = a < b ? -1 : (a > b ? 1 : 0);
-        } else {
-            const std::int64_t a = ordinal(node.a);
-            const std::int64_t b = ordinal(node.b);
-            order = a < b ? -1 : (a > b ? 1 : 0);
-        }
-        switch (node.op) {
-        case Op::Equal: return order == 0;
-        case Op::NotEqual: return order != 0;
-        case Op::Less: return order < 0;
-        case Op::LessEqual: return order <= 0;
-        case Op::Greater: return order > 0;
-        default: return order >= 0;
-        }
+    case Op::GreaterEqual: return compare(node) ? 1 : 0;
+    default: return function(node);
     }
+}
+
+bool Evaluator::compare(const Expression &node)
+{
+    const Expression &left = m_data.expressions[static_cast<std::size_t>(node.a)];
+    int order = 0;
+    if (left.type.base == Type::Base::Real) {
+        const long double a = real(node.a);
+        const long double b = real(node.b);
+        order = a < b ? -1 : (a > b ? 1 : 0);
+    } else {
+        const std::int64_t a = ordinal(node.a);
+        const std::int64_t b = ordinal(node.b);
+        order = a < b ? -1 : (a > b ? 1 : 0);
+    }
+    switch (node.op) {
+    case Op::Equal: return order == 0;
+    case Op::NotEqual: return order != 0;
+    case Op::Less: return order < 0;
+    case Op::LessEqual: return order <= 0;
+    case Op::Greater: return order > 0;
+    default: return order >= 0;
+    }
+}
+
+// The standard functions with an ordinal result.
+std::int64_t Evaluator::function(const Expression &node)
+{
+    switch (node.op) {
     case Op::Abs: {
         const std::int64_t a = ordinal(node.a);
         if (node.narrow)
@@ -308,10 +319,7 @@ std::int64_t Evaluator::ordinal(int expression)
         const std::int64_t range = ordinal(node.a);
         return m_random ? m_random->below(range) : 0;
     }
-    case Op::ToReal:
-    case Op::Divide:
-    case Op::Sqrt:
-    case Op::RandomReal: break;
+    default: break;
     }
     return 0;
 }

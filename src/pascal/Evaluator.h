@@ -62,7 +62,9 @@ public:
 private:
     long double checkedReal(long double value, format::RealKind kind);
     std::int64_t element(const Expression &node);
-    void recordRead(const Location &location);
+    void recordRead(const Location &location) const;
+    bool compare(const Expression &node);
+    std::int64_t function(const Expression &node);
 
     const ProgramData &m_data;
     std::vector<std::int64_t> *m_memory;

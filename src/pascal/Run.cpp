@@ -27,7 +27,7 @@ std::uint64_t splitmix64(std::uint64_t &state)
     return z ^ (z >> 31u);
 }
 
-std::uint64_t nextRandom(std::uint64_t (&s)[4])
+std::uint64_t nextRandom(std::array<std::uint64_t, 4> &s)
 {
     const std::uint64_t result = std::rotl(s[1] * 5, 7) * 9;
     const std::uint64_t t = s[1] << 17u;
@@ -114,7 +114,7 @@ private:
     enum class ReadResult { Done, NeedMore, Invalid };
 
     void execute(const Instruction &instruction, Evaluator &evaluator, QString &output);
-    void write(const Instruction &instruction, Evaluator &evaluator, QString &output);
+    void write(const Instruction &instruction, Evaluator &evaluator, QString &output) const;
     bool read(const Instruction &instruction, Evaluator &evaluator);
     ReadResult scanRead(const Instruction &instruction, const QString &text, qsizetype position,
                         QString *invalid) const;
@@ -148,7 +148,7 @@ std::uint64_t RunState::randomizeSeed()
     return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
-void RunState::write(const Instruction &instruction, Evaluator &evaluator, QString &output)
+void RunState::write(const Instruction &instruction, Evaluator &evaluator, QString &output) const
 {
     for (const WriteArgument &argument : instruction.arguments) {
         const Expression &value = data->expressions[static_cast<std::size_t>(argument.value)];

@@ -6,6 +6,7 @@
 
 #include "Format.h"
 
+#include <array>
 #include <limits>
 
 namespace pascal {
@@ -114,7 +115,7 @@ Token Scanner::next()
     if (c == u'\'' || c == u'#')
         return string();
     token.kind = Token::Kind::Symbol;
-    static const char *const pairs[] = {":=", "<=", ">=", "<>", ".."};
+    static const std::array<const char *, 5> pairs = {":=", "<=", ">=", "<>", ".."};
     for (const char *pair : pairs) {
         if (c == QLatin1Char(pair[0]) && peek(1) == QLatin1Char(pair[1])) {
             token.text = QLatin1String(pair);
