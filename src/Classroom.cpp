@@ -245,8 +245,8 @@ bool Classroom::handleInput(const QKeyEvent &key)
 void Classroom::changeSpeed(int faster)
 {
     const int now = m_form.autoInterval();
-    const auto at = std::find(autoIntervals.cbegin(), autoIntervals.cend(), now);
-    const auto index = at == autoIntervals.cend() ? 2 : int(at - autoIntervals.cbegin());
+    const auto *const at = std::find(autoIntervals.cbegin(), autoIntervals.cend(), now);
+    const int index = at == autoIntervals.cend() ? 2 : int(at - autoIntervals.cbegin());
     const int chosen = std::clamp(index + faster, 0, int(autoIntervals.size()) - 1);
     m_form.setAutoInterval(autoIntervals[std::size_t(chosen)]);
     m_form.bbAuto->setToolTip(autoToolTip(m_form.autoInterval()));

@@ -50,7 +50,7 @@ pascal::Run OwnRun::freshRun()
         return seeds->back();
     };
     options.interactive = true;
-    return pascal::Run(m_program, std::move(options));
+    return {m_program, std::move(options)};
 }
 
 void OwnRun::start()

@@ -109,7 +109,7 @@ std::variant<ProgramSource, QString> programFromClipboard(const QString &clipboa
 
 QString taskLineOf(const ProgramSource &source)
 {
-    const QString fallback =
+    QString fallback =
         source.fromFile ? QStringLiteral("Программа: %1").arg(source.name) : source.name;
     const QString text = source.text.trimmed();
     QString comment;

@@ -23,7 +23,7 @@ struct ProgramSource
 
 // What the window reads at most: larger files are surely not a school
 // program, and would make a listing nobody could step through.
-inline constexpr qint64 largestProgramBytes = 256 * 1024;
+inline constexpr qint64 largestProgramBytes = qint64(256) * 1024;
 inline constexpr int mostProgramLines = 2000;
 
 // Reads a program file in any encoding a school computer writes. A file that
@@ -34,7 +34,7 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path);
 // Takes the clipboard's text when it reads as a program: it starts with
 // `program`, or holds `begin` and ends with `end.`; anything else is refused
 // with a message in Russian.
-std::variant<ProgramSource, QString> programFromClipboard(const QString &text);
+std::variant<ProgramSource, QString> programFromClipboard(const QString &clipboard);
 
 // The task line above the listing: the program's first comment, its lines
 // joined by spaces, when the text starts with one; else «Программа: NAME».
