@@ -134,8 +134,6 @@ const QStringList &unsupportedWords()
         QStringLiteral("inherited"),
         QStringLiteral("constructor"),
         QStringLiteral("destructor"),
-        QStringLiteral("exit"),
-        QStringLiteral("halt"),
         QStringLiteral("ansistring"),
         QStringLiteral("shortstring"),
         QStringLiteral("int64"),
@@ -980,6 +978,8 @@ private:
         Instruction end;
         end.kind = Instruction::Kind::End;
         end.line = 0;
+        for (const int jump : m_stops)
+            patch(jump, here());
         generate(end);
         (void)begin;
     }
@@ -1446,6 +1446,16 @@ private:
         } else if (word == u"randomize") {
             advance();
             instruction.kind = Instruction::Kind::Randomize;
+        } else if (word == u"halt" || word == u"exit") {
+            // In the main program both end the run: a step that goes to `end.`.
+            advance();
+            if (word == u"halt" && isSymbol("(")) {
+                advance();
+                integerExpression();
+                expectSymbol(")");
+            }
+            instruction.kind = Instruction::Kind::Break;
+            m_stops.push_back(here());
         } else {
             checkUnsupported();
             if (word == u"true" || word == u"false" || word == u"maxint")
@@ -1707,6 +1717,7 @@ private:
     std::vector<LoopContext> m_loopStack;
     std::vector<std::vector<int>> m_loopSetIds;
     std::map<std::vector<int>, int> m_loopSetIndex;
+    std::vector<int> m_stops; // halt and exit, which go to the final `end.`
     int m_forLoopCount = 0;
     int m_depth = 0;
 };

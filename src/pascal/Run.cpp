@@ -197,8 +197,8 @@ bool isBlank(QChar c)
 // Walks the targets of a read over `text` from `position` as Free Pascal
 // reads them: numbers skip blanks and line ends and end at a blank; a char
 // is the next character, line end included; readln then skips the rest of
-// its line. Reports whether the text holds all that the read needs, and the
-// first token that is no number of its target's type.
+// its line. Reports whether the text holds all that the read needs, and why
+// the first token that its target cannot take is refused.
 RunState::ReadResult RunState::scanRead(const Instruction &instruction, const QString &text,
                                         qsizetype position, QString *invalid) const
 {
@@ -218,11 +218,24 @@ RunState::ReadResult RunState::scanRead(const Instruction &instruction, const QS
         while (position < text.size() && !isBlank(text.at(position)))
             ++position;
         const QStringView token = QStringView(text).mid(start, position - start);
-        const bool valid = type == BaseType::Real ? format::readReal(token).has_value()
-                                                  : format::readInteger(token).has_value();
-        if (!valid) {
+        QString refusal;
+        if (type == BaseType::Real) {
+            if (!format::readReal(token))
+                refusal = QStringLiteral("«%1» — не число. Введите число.").arg(token);
+        } else if (const auto number = format::readInteger(token); !number) {
+            refusal = QStringLiteral("«%1» — не целое число. Введите целое число.").arg(token);
+        } else {
+            const Storage &storage = data->storage[static_cast<std::size_t>(target.variable)];
+            if (*number < storage.low || *number > storage.high)
+                refusal = QStringLiteral("Число %1 вне диапазона %2. Введите число от %3 до %4.")
+                              .arg(*number)
+                              .arg(storage.typeName)
+                              .arg(storage.low)
+                              .arg(storage.high);
+        }
+        if (!refusal.isEmpty()) {
             if (invalid)
-                *invalid = token.toString();
+                *invalid = refusal;
             return ReadResult::Invalid;
         }
     }
@@ -482,18 +495,8 @@ std::optional<QString> RunState::supplyInput(const QString &line)
     if (instruction.kind == Instruction::Kind::Read) {
         QString invalid;
         const QString text = input.mid(inputPosition) + cleaned + u'\n';
-        if (scanRead(instruction, text, 0, &invalid) == ReadResult::Invalid) {
-            // Which target refused it tells what was expected.
-            bool wantsReal = false;
-            for (const Target &target : instruction.targets) {
-                if (data->variables[static_cast<std::size_t>(target.variable)].type
-                    == BaseType::Real)
-                    wantsReal = true;
-            }
-            return wantsReal
-                       ? QStringLiteral("«%1» — не число. Введите число.").arg(invalid)
-                       : QStringLiteral("«%1» — не целое число. Введите целое число.").arg(invalid);
-        }
+        if (scanRead(instruction, text, 0, &invalid) == ReadResult::Invalid)
+            return invalid;
     }
     input += cleaned + u'\n';
     recording.inputLines.append(cleaned);

@@ -99,6 +99,7 @@ void TestPascalErrors::errors_data()
         "записи (record) не поддерживаются");
     row("pointers", "var p: ^integer;\nbegin\nend.\n", 1, 8, "указатели не поддерживаются");
     row("goto", "begin\n  goto 1;\nend.\n", 2, 3, "«goto» не поддерживается");
+    row("with", "begin\n  with x do;\nend.\n", 2, 3, "«with» не поддерживается");
     row("break outside a loop", "begin\n  break;\nend.\n", 2, 3, "break вне цикла");
     row("div on reals", "var r: real;\nbegin\n  r := r div 2;\nend.\n", 3, 10,
         "операция div применима только к целым, а получен real");

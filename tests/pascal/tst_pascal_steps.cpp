@@ -292,6 +292,17 @@ void TestPascalSteps::steps_data()
                        "5 W:b[2] R:x L:-", "6 W:- R:b[2],b[1] L:-", "end"}
         << QStringLiteral("4000000000\n2000000\n");
 
+    QTest::newRow("halt is a step, then the run ends")
+        << QStringLiteral("var i: integer;\n"
+                          "begin\n"
+                          "  for i := 1 to 3 do\n"
+                          "    if i = 2 then halt;\n"
+                          "  writeln('never');\n"
+                          "end.\n")
+        << QStringList{"3 W:i R:- L:3-4", "4 W:- R:i L:3-4", "3 W:i R:- L:3-4",
+                       "4 W:- R:i L:3-4", "4 W:- R:- L:3-4", "end"}
+        << QString();
+
     QTest::newRow("nested while inside for, begin and end lines") << QStringLiteral(
         "var i, k: integer;\n"
         "begin\n"
@@ -507,9 +518,12 @@ void TestPascalSteps::refusedInputChangesNothing()
     QVERIFY(program);
     Run run(program);
     QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
-    const auto refusal = run.supplyInput(QStringLiteral("2.5"));
-    QVERIFY(refusal.has_value());
-    QVERIFY2(refusal->contains(QStringLiteral("2.5")), qPrintable(*refusal));
+    QCOMPARE(run.supplyInput(QStringLiteral("2.5")),
+             QStringLiteral("«2.5» — не целое число. Введите целое число."));
+    QCOMPARE(
+        run.supplyInput(QStringLiteral("3000000000")),
+        QStringLiteral(
+            "Число 3000000000 вне диапазона integer. Введите число от -2147483648 до 2147483647."));
     QVERIFY(run.recording().inputLines.isEmpty());
     QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
     QCOMPARE(run.supplyInput(QStringLiteral("7")), std::nullopt);
@@ -517,7 +531,8 @@ void TestPascalSteps::refusedInputChangesNothing()
     QCOMPARE(step.kind, Step::Kind::Statement);
     QCOMPARE(step.output, QStringLiteral("7\n"));
     QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
-    QVERIFY(run.supplyInput(QStringLiteral("abc")).has_value());
+    QCOMPARE(run.supplyInput(QStringLiteral("abc")),
+             QStringLiteral("«abc» — не число. Введите число."));
     QCOMPARE(run.supplyInput(QStringLiteral("2.5")), std::nullopt);
     QCOMPARE(run.step().kind, Step::Kind::Statement);
     QCOMPARE(run.step().output, QStringLiteral("7 2.50\n"));
