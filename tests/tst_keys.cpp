@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -198,6 +200,30 @@ void reach(TForm1 &window, Moment moment)
     }
 }
 
+// A teacher's own program that asks for a number and prints its double.
+const QString askingProgram = QStringLiteral("program ask;\n"         // 1
+                                             "var n, i: integer;\n"   // 2
+                                             "begin\n"                // 3
+                                             "  for i := 1 to 2 do\n" // 4
+                                             "    n := i;\n"          // 5
+                                             "  readln(n);\n"         // 6
+                                             "  writeln(n * 2);\n"    // 7
+                                             "end.\n");
+
+// The window with `askingProgram` opened, written to `folder`.
+std::unique_ptr<TForm1> windowWithOwnProgram(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("ask.pas"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(askingProgram.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    auto window = shownWindow();
+    if (!window->openProgramFile(path))
+        qWarning("the program did not open");
+    return window;
+}
+
 } // namespace
 
 class KeysTest : public QObject
@@ -218,6 +244,13 @@ private slots:
     void tooltipsNameTheKeys_data();
     void tooltipsNameTheKeys();
     void stepBackAndForwardAgainThroughTheRun();
+    void ownProgramKeys_data();
+    void ownProgramKeys();
+    void inputKeysWhateverHasTheFocus_data();
+    void inputKeysWhateverHasTheFocus();
+    void inputKeysOnTheSecondTab();
+    void focusAtTheEndOfAnOwnProgram();
+    void ctrlLBringsTheLessonBack();
 };
 
 void KeysTest::keysDoWhatTheirButtonDoes_data()
@@ -687,6 +720,166 @@ void KeysTest::stepBackAndForwardAgainThroughTheRun()
         press(*window, Qt::Key_Right);
     QCOMPARE(*draws, 16);
     QCOMPARE(window->ZA[1][1]->caption(), "1");
+}
+
+void KeysTest::ownProgramKeys_data()
+{
+    QTest::addColumn<int>("nexts"); // Next clicks after Start, -1: stay idle
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("line"); // highlighted after the key
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<bool>("timerOn");
+
+    const QString idle = QStringLiteral("E--E-");
+    const QString byHand = QStringLiteral("-EE-E");
+    const QString automatic = QStringLiteral("--E-E");
+    // Steps: 1 line 4, 2 line 5, 3 line 4, 4 line 5, 5 line 4, 6 waits at line 6.
+    QTest::newRow("idle, Right starts") << -1 << int(Qt::Key_Right) << 4 << byHand << false;
+    QTest::newRow("idle, F5 starts") << -1 << int(Qt::Key_F5) << 4 << byHand << false;
+    QTest::newRow("idle, B is Auto") << -1 << int(Qt::Key_B) << 4 << automatic << true;
+    QTest::newRow("idle, Left does nothing") << -1 << int(Qt::Key_Left) << 0 << idle << false;
+    QTest::newRow("by hand, Page Down is Next")
+        << 1 << int(Qt::Key_PageDown) << 4 << byHand << false;
+    QTest::newRow("by hand, Backspace steps back")
+        << 2 << int(Qt::Key_Backspace) << 5 << byHand << false;
+    QTest::newRow("by hand, Escape stops") << 2 << int(Qt::Key_Escape) << 0 << idle << false;
+    QTest::newRow("by hand, . is Pause") << 2 << int(Qt::Key_Period) << 4 << automatic << true;
+    QTest::newRow("first step, Page Up does nothing")
+        << 0 << int(Qt::Key_PageUp) << 4 << byHand << false;
+    QTest::newRow("waiting, Right makes no step")
+        << 5 << int(Qt::Key_Right) << 6 << byHand << false;
+    QTest::newRow("waiting, Page Up goes back to the step before")
+        << 5 << int(Qt::Key_PageUp) << 4 << byHand << false;
+    QTest::newRow("waiting, Escape stops") << 5 << int(Qt::Key_Escape) << 0 << idle << false;
+}
+
+void KeysTest::ownProgramKeys()
+{
+    QFETCH(int, nexts);
+    QFETCH(int, key);
+    QFETCH(int, line);
+    QFETCH(QString, buttons);
+    QFETCH(bool, timerOn);
+
+    QTemporaryDir folder;
+    const auto window = windowWithOwnProgram(folder);
+    if (nexts >= 0) {
+        click(window->bbStart);
+        for (int next = 0; next < nexts; ++next)
+            click(window->bbNext);
+    }
+    press(*window, key);
+    QCOMPARE(highlightedLine(*window), line);
+    QCOMPARE(enabledButtons(*window), buttons);
+    QCOMPARE(window->Timer1->isEnabled(), timerOn);
+    if (line == 0 && nexts >= 0)
+        QCOMPARE(screenLines(window->mOut).last(), "Программа закончена...");
+}
+
+void KeysTest::inputKeysWhateverHasTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("the screen area") << "mOut";
+    QTest::newRow("the listing") << "ScrollBox1";
+    QTest::newRow("the tab strip") << "tab strip";
+    QTest::newRow("Next") << "bbNext";
+    QTest::newRow("Stop") << "bbStop";
+    QTest::newRow("nothing") << "";
+}
+
+void KeysTest::inputKeysWhateverHasTheFocus()
+{
+    QFETCH(QString, focus);
+    QTemporaryDir folder;
+    const auto window = windowWithOwnProgram(folder);
+    click(window->bbStart);
+    for (int next = 0; next < 5; ++next)
+        click(window->bbNext);
+    QVERIFY(window->isWaitingForInput());
+    QWidget *focused = focus == QLatin1String("tab strip") ? window->PageControl1->tabBar()
+                                                           : window->findChild<QWidget *>(focus);
+    if (focused) {
+        focused->setFocus(Qt::TabFocusReason);
+    } else if (QWidget *current = window->focusWidget()) {
+        current->clearFocus();
+    }
+
+    // "-", ".", B and Backspace are typed, not keys of the remote.
+    QTest::sendKeyEvent(QTest::Click, keyTarget(*window), Qt::Key_Minus, QStringLiteral("-"),
+                        Qt::NoModifier);
+    press(*window, Qt::Key_B);
+    press(*window, Qt::Key_Backspace);
+    QTest::sendKeyEvent(QTest::Click, keyTarget(*window), Qt::Key_4, QStringLiteral("4"),
+                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, keyTarget(*window), Qt::Key_Space, QStringLiteral(" "),
+                        Qt::NoModifier);
+    QCOMPARE(screenLines(window->mOut), QStringList{"-4 _"});
+    QCOMPARE(enabledButtons(*window), "-EE-E");
+    QCOMPARE(highlightedLine(*window), 6);
+    press(*window, Qt::Key_Return);
+    QVERIFY(!window->isWaitingForInput());
+    QCOMPARE(screenLines(window->mOut), QStringList({"-4 ", ""}));
+    QCOMPARE(highlightedLine(*window), 6);
+    press(*window, Qt::Key_Right);
+    QCOMPARE(screenLines(window->mOut), QStringList({"-4 ", "-8", ""}));
+    QCOMPARE(window->PageControl1->currentIndex(), 0);
+}
+
+void KeysTest::inputKeysOnTheSecondTab()
+{
+    QTemporaryDir folder;
+    const auto window = windowWithOwnProgram(folder);
+    click(window->bbStart);
+    for (int next = 0; next < 5; ++next)
+        click(window->bbNext);
+    clickTab(*window, 1);
+    window->Memo1->setFocus();
+    QTest::sendKeyEvent(QTest::Click, keyTarget(*window), Qt::Key_4, QStringLiteral("4"),
+                        Qt::NoModifier);
+    press(*window, Qt::Key_Return);
+    QVERIFY(window->isWaitingForInput());
+    QCOMPARE(screenLines(window->mOut), QStringList{"_"});
+    QCOMPARE(window->Memo1->toPlainText(), askingProgram);
+}
+
+void KeysTest::focusAtTheEndOfAnOwnProgram()
+{
+    QTemporaryDir folder;
+    const auto window = windowWithOwnProgram(folder);
+    click(window->bbStart);
+    QCOMPARE(QApplication::focusWidget(), window->bbNext);
+    for (int next = 0; next < 5; ++next)
+        press(*window, Qt::Key_Right);
+    QTest::sendKeyEvent(QTest::Click, keyTarget(*window), Qt::Key_3, QStringLiteral("3"),
+                        Qt::NoModifier);
+    press(*window, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window->bbNext);
+    press(*window, Qt::Key_Right); // writeln
+    press(*window, Qt::Key_Right); // end.
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(QApplication::focusWidget(), window->bbStart);
+    QCOMPARE(screenLines(window->mOut), QStringList({"3", "6", "", "Программа закончена..."}));
+}
+
+void KeysTest::ctrlLBringsTheLessonBack()
+{
+    QTemporaryDir folder;
+    const auto window = windowWithOwnProgram(folder);
+    click(window->bbAuto);
+    press(*window, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QVERIFY(!window->Timer1->isEnabled());
+    QCOMPARE(window->codeLines().size(), std::size_t(30));
+    press(*window, Qt::Key_Right);
+    QCOMPARE(highlightedLine(*window), 6);
+    press(*window, Qt::Key_Right);
+    QCOMPARE(window->z_i->caption(), "1");
+    // Ctrl+L on the lesson changes nothing.
+    const Seen before = seen(*window);
+    press(*window, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY2(differences(seen(*window), before).isEmpty(),
+             qPrintable(differences(seen(*window), before)));
 }
 
 QTEST_MAIN(KeysTest)
