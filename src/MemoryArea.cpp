@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -550,15 +551,24 @@ void MemoryArea::showValue(const pascal::Location &location, const pascal::Value
     const std::size_t slot = slotOf(location);
     if (slot == noSlot)
         return;
-    m_slots[slot].value = value;
-    m_slots[slot].known = true;
+    Slot &shown = m_slots[slot];
+    // A viewer that shows every value again, as stepping back does, costs
+    // nothing for the boxes that keep theirs.
+    const bool same = shown.known && shown.value.type == value.type
+                      && shown.value.integer == value.integer
+                      && std::bit_cast<std::uint64_t>(shown.value.real)
+                             == std::bit_cast<std::uint64_t>(value.real);
+    if (same)
+        return;
+    shown.value = value;
+    shown.known = true;
     showSlot(slot);
 }
 
 void MemoryArea::showUnknown(const pascal::Location &location)
 {
     const std::size_t slot = slotOf(location);
-    if (slot == noSlot)
+    if (slot == noSlot || !m_slots[slot].known)
         return;
     m_slots[slot].known = false;
     showSlot(slot);

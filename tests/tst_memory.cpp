@@ -834,6 +834,27 @@ private slots:
         QCOMPARE(area->box(at(0, 10, 10))->geometry(), area->boxRect(at(0, 10, 10)));
     }
 
+    // Showing a box's value again changes nothing; a value that differs
+    // only in how it is written still shows.
+    void valueShownAgain()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("x real; n");
+        QVERIFY(area);
+        const pascal::Value zero{pascal::BaseType::Real, 0, 0.0};
+        const pascal::Value negativeZero{pascal::BaseType::Real, 0, -0.0};
+        area->showValue(at(0), zero);
+        QCOMPARE(area->box(at(0))->caption(), QStringLiteral("0.0"));
+        area->showValue(at(0), negativeZero);
+        QCOMPARE(area->box(at(0))->caption(), QStringLiteral("-0.0"));
+        area->showValue(at(1), integer(5));
+        area->showUnknown(at(1));
+        area->showValue(at(1), integer(5));
+        QCOMPARE(area->box(at(1))->caption(), QStringLiteral("5"));
+        area->showValue(at(1), integer(5));
+        QCOMPARE(area->box(at(1))->caption(), QStringLiteral("5"));
+        QCOMPARE(area->box(at(1))->toolTip(), QStringLiteral("5"));
+    }
+
     // The area only shows: Tab passes it by, as the lesson's boxes.
     void takesNoFocus()
     {
