@@ -835,17 +835,18 @@ private slots:
     }
 
     // Showing a box's value again changes nothing; a value that differs
-    // only in how it is written still shows.
+    // only in its last digit still shows whole in the tooltip.
     void valueShownAgain()
     {
         const std::unique_ptr<MemoryArea> area = shownArea("x real; n");
         QVERIFY(area);
-        const pascal::Value zero{pascal::BaseType::Real, 0, 0.0};
-        const pascal::Value negativeZero{pascal::BaseType::Real, 0, -0.0};
-        area->showValue(at(0), zero);
-        QCOMPARE(area->box(at(0))->caption(), QStringLiteral("0.0"));
-        area->showValue(at(0), negativeZero);
-        QCOMPARE(area->box(at(0))->caption(), QStringLiteral("-0.0"));
+        const pascal::Value half{pascal::BaseType::Real, 0, 2.5};
+        const pascal::Value nextAfterHalf{pascal::BaseType::Real, 0, 2.5000000000000004};
+        area->showValue(at(0), half);
+        QCOMPARE(area->box(at(0))->toolTip(), QStringLiteral("2.5"));
+        area->showValue(at(0), nextAfterHalf);
+        QCOMPARE(area->box(at(0))->caption(), QStringLiteral("2.5"));
+        QCOMPARE(area->box(at(0))->toolTip(), QStringLiteral("2.5000000000000004"));
         area->showValue(at(1), integer(5));
         area->showUnknown(at(1));
         area->showValue(at(1), integer(5));
