@@ -29,7 +29,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb x11-utils xdotool imagemagick icoutils
-    fonts-wine fonts-liberation2
+    fonts-wine fonts-liberation2 wixl
 )
 install_missing "${packages[@]}"
 
@@ -101,6 +101,10 @@ SOURCES
     nice -n 19 cmake --build "$build" -j "$(nproc)"
     cmake --install "$build"
     printf '%s\n' "$host_qt" >"$qt_prefix/arrayswap-host-qt"
+    # Installed, Qt needs neither its build tree (about 2 GB) nor its
+    # source any more; until then both stay, for a build to resume.
+    rm -rf "$build" "$src" "$work"/qt6-base_"$qt_version"*
+    rmdir "$work" 2>/dev/null || true
 }
 
 if [ -f "$qt_prefix/arrayswap-host-qt" ] && [ "$(cat "$qt_prefix/arrayswap-host-qt")" = "$host_qt" ]; then
