@@ -109,6 +109,7 @@ snapshot() {
 # What Wine itself writes as programs run, whatever they install: temporary
 # files, the network cards, the services' counter and the devices (the
 # display among them).
+# shellcheck disable=SC1003 # backslashes of registry keys, in a regular expression
 snapshot_noise='^file \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)/|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\'
 expect_clean() { # BEFORE: nothing added since that snapshot
     snapshot | sort >"$work/after"
@@ -119,18 +120,30 @@ $added"
 }
 
 # Starts the installed program with a file, as "Open with" does by the
-# command registered for it, and waits for its window; closing it ends the
-# program.
-open_file() { # PROGRAM FILE SCREENSHOT (Windows paths, but the last)
+# command registered for it: the window names the file once it has opened
+# it. Closing the window ends the program.
+open_file() { # PROGRAM FILE (Windows paths) SCREENSHOT
+    local title=${2##*\\}
+    title=${title%.*}
     (cd / && exec wine "$1" "$2") &
     program=$!
-    local window caption
-    window=$(timeout 120 xdotool search --sync --onlyvisible --classname '^arrayswap\.exe$' | head -n 1) ||
-        fail "no window came up for $1 \"$2\""
+    local window='' caption candidate deadline=$((SECONDS + 120))
+    while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        for candidate in $(xdotool search --onlyvisible --classname '^arrayswap\.exe$' 2>/dev/null); do
+            case "$(xdotool getwindowname "$candidate")" in *"$title"*) window=$candidate ;; esac
+        done
+        [ -n "$window" ] || sleep 1
+    done
+    if [ -z "$window" ]; then
+        for candidate in $(xdotool search --onlyvisible --classname '^arrayswap\.exe$'); do
+            echo "the program shows \"$(xdotool getwindowname "$candidate")\"" >&2
+        done
+        fail "no window of the program names \"$title\": it did not open \"$2\" from its command line"
+    fi
     sleep 2
     caption=$(xdotool getwindowname "$window")
     import -window "$window" "$3"
-    echo "opened \"$2\": a window \"$caption\" (screenshot $3)"
+    echo "opened \"$2\": the window \"$caption\" (screenshot $3)"
     # (xdotool complains about the focus on a display without a window manager.)
     xdotool key --window "$window" alt+F4 2>/dev/null
     for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
@@ -209,7 +222,7 @@ check_installed() {
     "$scripts/windows-window.sh" "$(unix_path "$exe")" "$shots/msi-window-${mode// /-}.png"
 
     # A .pas file opened with it, as Explorer's "Open with" starts it.
-    local documents pas command
+    local documents pas
     documents=$(unix_path "$(win_env USERPROFILE)\\Documents")
     mkdir -p "$documents"
     pas="$documents/Обмен строк.pas"

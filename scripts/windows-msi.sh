@@ -91,6 +91,7 @@ printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
 msibuild "$msi" -i "$work/_ForceCodepage.idt"
 # wixl 0.101 writes HKMU as the root 4, which Windows does not know; the
 # root that stands for HKCU per user and HKLM per machine is -1.
+# shellcheck disable=SC2016 # the backquotes are SQL's
 msibuild "$msi" -q 'UPDATE `Registry` SET `Root` = -1 WHERE `Root` = 4'
 
 # The texts must have come through: the shortcut's name is one of them.
