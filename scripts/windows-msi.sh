@@ -102,4 +102,10 @@ name=$(msiinfo export "$msi" Shortcut | awk -F '\t' '$1 == "StartMenu" {print $3
 if msiinfo export "$msi" Registry | tail -n +4 | awk -F '\t' '$2 != -1 {bad = 1} END {exit !bad}'; then
     fail "a registry value has a root other than HKMU"
 fi
+# Per user unless asked: no ALLUSERS of its own, and a summary saying that
+# installing needs no elevation (bit 8 of its word count), so that Windows
+# asks a teacher for no administrator's password.
+if msiinfo export "$msi" Property | grep -q '^ALLUSERS\b'; then fail "the package sets ALLUSERS"; fi
+word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ $((word_count & 8)) -ne 0 ] || fail "the package's summary asks for elevation (word count $word_count)"
 echo "$msi: $(msiinfo export "$msi" File | tail -n +4 | wc -l) files, version $version"
