@@ -38,8 +38,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# No Qt of this machine on Wine's path: the installed folder must do.
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+# No Qt of this machine on Wine's path: the installed folder must do. The
+# prefixes are this script's own, whichever its caller uses.
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM WINEPREFIX
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 
 property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name {print $2}'; }
