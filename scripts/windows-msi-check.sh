@@ -65,6 +65,12 @@ new_prefix() {
     fi
     export WINEPREFIX=$work/wine-$1
     "$scripts/windows-prefix.sh" >/dev/null
+    # Wine links the user's Desktop, Documents and the like to the Linux
+    # home: here they are folders of the prefix, out of which nothing goes.
+    local link
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+    done
 }
 
 # A folder's Windows path in the prefix, and the same folder on Linux.
@@ -96,26 +102,31 @@ expect_value() { # KEY NAME EXPECTED
     [ "$value" = "$3" ] || fail "$1 ${2/#@/(default)} is \"$value\", not \"$3\""
 }
 
-# Every file of the C: drive and every registry value, one a line, to tell
-# what an installation and its removal left behind.
+# Every file and folder of the C: drive and every registry key and value,
+# one a line, to tell what an installation and its removal left behind.
 snapshot() {
-    (cd "$WINEPREFIX/drive_c" && find . \( -type f -o -type l \) -printf 'file %p\n')
+    (cd "$WINEPREFIX/drive_c" && find . -mindepth 1 -printf '%y %p\n')
     local hive
     for hive in HKCU HKLM; do
         wine reg export "$hive" "$work/hive.reg" /y >/dev/null
         iconv -f UTF-16 -t UTF-8 "$work/hive.reg" | tr -d '\r' |
-            awk '/^\[/ {key = $0; next} NF {print key " " $0}'
+            awk '/^\[/ {key = $0; print key; next} NF {print key " " $0}'
     done
 }
 # What Wine itself writes as programs run, whatever they install: temporary
 # files, the network cards, the services' counter and the devices (the
 # display among them).
-# shellcheck disable=SC1003 # backslashes of registry keys, in a regular expression
-snapshot_noise='^file \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)/|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\'
+# shellcheck disable=SC1003 # backslashes of registry keys, in regular expressions
+wine_noise='^[dfl] \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)(/|$)|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\'
+# The empty folders and keys Windows Installer keeps for its own records and
+# the folder of per-user programs, which Windows has from the first one: no
+# file and no value in them.
+# shellcheck disable=SC1003
+installer_records='^d \./(windows/Installer|users/[^/]+/AppData/Roaming/Microsoft/Installer|users/[^/]+/AppData/Local/Programs)$|^\[HKEY_(CURRENT_USER\\Software\\Microsoft|LOCAL_MACHINE\\Software\\Classes|LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion)\\Installer(\\[^]]*)?\]$'
 expect_clean() { # BEFORE: nothing added since that snapshot
     snapshot | sort >"$work/after"
     local added
-    added=$(comm -13 "$1" "$work/after" | grep -Ev "$snapshot_noise" || true)
+    added=$(comm -13 "$1" "$work/after" | grep -Ev "$wine_noise" | grep -Ev "$installer_records" || true)
     [ -z "$added" ] || fail "left behind after uninstalling:
 $added"
 }
@@ -225,7 +236,7 @@ check_installed() {
     # A .pas file opened with it, as Explorer's "Open with" starts it.
     local documents pas
     documents=$(unix_path "$(win_env USERPROFILE)\\Documents")
-    mkdir -p "$documents"
+    case "$(realpath "$documents")" in "$(realpath "$WINEPREFIX")"/*) ;; *) fail "$documents is outside the prefix" ;; esac
     pas="$documents/Обмен строк.pas"
     cat >"$pas" <<'PASCAL'
 program SwapRows;
