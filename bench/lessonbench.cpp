@@ -3,11 +3,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Measures the lesson program side by side with the floor Qt sets for a
-// window of the same size and caption that shows one line in the listing's
-// font (baselinewindow text), and checks every figure against its budget:
+// window of the same size and caption that shows one line in each of the
+// fonts the lesson's first frame uses (baselinewindow fonts), and checks
+// every figure against its budget:
 //
 //   start-up to the first painted frame, from process start, median of
-//   interleaved starts                     at most 1.25 × the text floor's
+//   interleaved starts                     at most 1.25 × the fonts floor's
+//   a 300-line program of the teacher's own, opened from the command line,
+//   to its first painted frame              at most 1.2 × the lesson's
 //   resident memory at the first frame       at most the text floor's + 4 MiB
 //   one step and the repaint it causes, 99th percentile over a run of 134
 //   steps, each step's cost its median over 10 runs            at most 1 ms
@@ -18,7 +21,8 @@
 //   1000 ms + the cost of the step that began it + 5 ms
 //
 // An empty window of the same size (baselinewindow), which never starts the
-// font system, is measured alongside and printed for comparison only.
+// font system, and one that shows a single listing line (baselinewindow
+// text), are measured alongside and printed for comparison only.
 //
 // Start-up, memory and idle time after start-up are taken from the real
 // programs, started as child processes that print when their first frame is
@@ -38,6 +42,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -57,6 +62,7 @@ constexpr int automaticSteps = 20;
 constexpr int idleMilliseconds = 5000;
 
 constexpr double startUpFactor = 1.25;
+constexpr double ownProgramFactor = 1.2;
 constexpr double memoryAllowanceMiB = 4.0;
 constexpr double stepBudgetMs = 1.0;
 constexpr double stepBackBudgetMs = 2.0;
@@ -244,12 +250,64 @@ QString spread(const std::vector<double> &values)
         .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1);
 }
 
+// A generated program of 300 lines in the style of the examples: a fill, a
+// sum and a swap repeated until the length is reached.
+QString writeLongProgram(const QString &folder)
+{
+    static constexpr char head[] = R"({ Длинная программа для замера открытия }
+program long;
+const
+  n = 10;
+var
+  i, j, t, s: integer;
+  a: array[1..n, 1..n] of integer;
+begin
+)";
+    static constexpr char block[] = R"(  for i := 1 to n do
+    for j := 1 to n do
+      a[i, j] := (i * 7 + j * 3) mod 10;
+  s := 0;
+  for i := 1 to n do
+  begin
+    for j := 1 to n do
+      s := s + a[i, j];
+    if a[i, 1] > a[i, n] then
+    begin
+      t := a[i, 1];
+      a[i, 1] := a[i, n];
+      a[i, n] := t;
+    end;
+  end;
+  writeln(s);
+)";
+    QStringList lines = QString::fromUtf8(head).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList blockLines =
+        QString::fromUtf8(block).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    while (lines.size() + blockLines.size() < 300)
+        lines += blockLines;
+    while (lines.size() < 299)
+        lines << QStringLiteral("  writeln(s);");
+    lines << QStringLiteral("end.");
+    const QString path = folder + QStringLiteral("/long.pas");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        giveUp("cannot write the long program");
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return path;
+}
+
 void measureStartUpAndMemory(Verdict &verdict)
 {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        giveUp("cannot make a temporary folder");
     Program lesson{QStringLiteral(LESSON_PROGRAM), {}, {}, {}};
+    Program ownProgram{QStringLiteral(LESSON_PROGRAM), {writeLongProgram(folder.path())}, {}, {}};
+    Program fontsFloor{QStringLiteral(BASELINE_PROGRAM), {QStringLiteral("fonts")}, {}, {}};
     Program textFloor{QStringLiteral(BASELINE_PROGRAM), {QStringLiteral("text")}, {}, {}};
     Program emptyWindow{QStringLiteral(BASELINE_PROGRAM), {}, {}, {}};
-    const std::vector<Program *> programs = {&lesson, &textFloor, &emptyWindow};
+    const std::vector<Program *> programs = {&lesson, &ownProgram, &fontsFloor, &textFloor,
+                                             &emptyWindow};
 
     // One start each that is not counted: it fills the disk and font caches.
     for (const Program *program : programs)
@@ -265,11 +323,17 @@ void measureStartUpAndMemory(Verdict &verdict)
 
     Verdict::inform("start-up, empty window", spread(emptyWindow.startUpMs));
     Verdict::inform("start-up, text floor", spread(textFloor.startUpMs));
+    Verdict::inform("start-up, fonts floor", spread(fontsFloor.startUpMs));
     Verdict::inform("start-up, lesson program", spread(lesson.startUpMs));
-    const double floorMs = median(textFloor.startUpMs);
+    Verdict::inform("start-up, 300-line own program", spread(ownProgram.startUpMs));
+    const double floorMs = median(fontsFloor.startUpMs);
     verdict.atMost("start-up to first frame, median", median(lesson.startUpMs),
                    startUpFactor * floorMs, "ms",
-                   QStringLiteral("1.25 x text floor %1 ms").arg(floorMs, 0, 'f', 1));
+                   QStringLiteral("1.25 x fonts floor %1 ms").arg(floorMs, 0, 'f', 1));
+    const double lessonMs = median(lesson.startUpMs);
+    verdict.atMost("own program to first frame, median", median(ownProgram.startUpMs),
+                   ownProgramFactor * lessonMs, "ms",
+                   QStringLiteral("1.2 x lesson %1 ms").arg(lessonMs, 0, 'f', 1));
 
     Verdict::inform(
         "resident memory, empty window",

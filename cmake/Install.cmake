@@ -15,6 +15,9 @@ if(UNIX AND NOT APPLE)
     install(FILES packaging/linux/org.example.arrayswap.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
             FILES_MATCHING PATTERN arrayswap.png)
+    # The example programs, where the program's Open dialog starts.
+    install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/arrayswap/examples
+            FILES_MATCHING PATTERN "*.pas")
 
     # The changelog's latest entry names the version the package carries.
     file(STRINGS packaging/linux/changelog latestEntry LIMIT_COUNT 1)

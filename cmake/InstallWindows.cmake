@@ -36,6 +36,10 @@ if(NOT QTBASE_RU_QM)
 endif()
 install(FILES ${QTBASE_RU_QM} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
 install(FILES packaging/windows/qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The example programs, in a folder beside the program, where its Open dialog
+# starts.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_BINDIR}/examples
+        FILES_MATCHING PATTERN "*.pas")
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME arrayswap-${PROJECT_VERSION}-windows-x86_64)

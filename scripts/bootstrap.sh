@@ -28,8 +28,10 @@ packages=(
 if [ "$mode" = test ]; then
     # The static checks, and the checkers of the menu entry, the package,
     # the licence headers and the AppStream metadata; dpkg-dev and file make
-    # the package's dependencies.
-    packages+=(clang-tidy desktop-file-utils lintian reuse appstream dpkg-dev file)
+    # the package's dependencies. Free Pascal is the oracle of the Pascal
+    # engine's differential test: the corpus is compiled with it and the
+    # engine must print what the compiled programs print.
+    packages+=(clang-tidy desktop-file-utils lintian reuse appstream dpkg-dev file fp-compiler)
 fi
 
 install_missing "${packages[@]}"

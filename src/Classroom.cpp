@@ -10,17 +10,27 @@
 #include <QKeyEvent>
 #include <QTabBar>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
 
-enum class KeyAction { None, Next, Back, Start, Stop, Pause, PressFocused };
+enum class KeyAction { None, Next, Back, Start, Stop, Pause, PressFocused, Faster, Slower };
 
 // The letters that the keys of B and "." type under the Russian layout, the
 // one a Russian classroom most likely has switched on: the remote sends the
 // key, the layout decides the letter.
 constexpr int cyrillicI = 0x0418;  // И
 constexpr int cyrillicYu = 0x042E; // Ю
+// … and those of O, V and L, for Ctrl+O, Ctrl+V and Ctrl+L.
+constexpr int cyrillicShcha = 0x0429; // Щ
+constexpr int cyrillicEm = 0x041C;    // М
+constexpr int cyrillicDe = 0x0414;    // Д
+
+// The intervals of automatic mode that + and − choose from, slowest first.
+constexpr std::array<int, 6> autoIntervals = {4000, 2000, 1000, 500, 250, 100};
+constexpr int designedInterval = 1000;
 
 KeyAction actionFor(int key)
 {
@@ -38,8 +48,35 @@ KeyAction actionFor(int key)
     case cyrillicYu: return KeyAction::Pause;
     case Qt::Key_Return:
     case Qt::Key_Enter: return KeyAction::PressFocused;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return KeyAction::Faster;
+    case Qt::Key_Minus: return KeyAction::Slower;
     default: return KeyAction::None;
     }
+}
+
+enum class CommandKey { None, Open, Paste, Lesson };
+
+CommandKey commandFor(int key)
+{
+    switch (key) {
+    case Qt::Key_O:
+    case cyrillicShcha: return CommandKey::Open;
+    case Qt::Key_V:
+    case cyrillicEm: return CommandKey::Paste;
+    case Qt::Key_L:
+    case cyrillicDe: return CommandKey::Lesson;
+    default: return CommandKey::None;
+    }
+}
+
+QString autoToolTip(int interval)
+{
+    if (interval == designedInterval)
+        return QStringLiteral("Автоматически, шаг в секунду — B, «.»");
+    const QString seconds = QString::number(interval / 1000.0).replace('.', ',');
+    return QStringLiteral("Автоматически, шаг в %1 с — B, «.»\nБыстрее — «+», медленнее — «−»")
+        .arg(seconds);
 }
 
 // Clicks as the mouse would: a disabled button does nothing.
@@ -59,7 +96,7 @@ Classroom::Classroom(TForm1 &form) : m_form(form), m_history(form)
     m_form.bbNext->setToolTip(
         QStringLiteral("Следующий шаг — Page Down, →\nШаг назад — Page Up, ←, Backspace"));
     m_form.bbStop->setToolTip(QStringLiteral("Остановить — Esc"));
-    m_form.bbAuto->setToolTip(QStringLiteral("Автоматически, шаг в секунду — B, «.»"));
+    m_form.bbAuto->setToolTip(autoToolTip(m_form.autoInterval()));
     m_form.bbPauseAuto->setToolTip(QStringLiteral("Пауза и продолжение — B, «.»"));
 
     // A click on a tab switches the page and leaves the focus where it was,
@@ -117,8 +154,12 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
 {
     if (receiver->window() != &m_form)
         return false;
-    if (key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (key.modifiers().testAnyFlags(Qt::AltModifier | Qt::MetaModifier))
         return false;
+    if (key.modifiers().testFlag(Qt::ControlModifier))
+        return handleCommand(key);
+    if (m_form.isWaitingForInput() && m_form.PageControl1->currentIndex() == 0 && handleInput(key))
+        return true;
     const KeyAction action = actionFor(key.key());
     if (action == KeyAction::None)
         return false;
@@ -152,10 +193,63 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         else
             clickIfEnabled(m_form.bbPauseAuto);
         break;
+    case KeyAction::Faster: changeSpeed(+1); break;
+    case KeyAction::Slower: changeSpeed(-1); break;
     case KeyAction::None:
     case KeyAction::PressFocused: break;
     }
     return true;
+}
+
+bool Classroom::handleCommand(const QKeyEvent &key)
+{
+    if (key.modifiers().testFlag(Qt::ShiftModifier) || key.isAutoRepeat())
+        return false;
+    switch (commandFor(key.key())) {
+    case CommandKey::Open: m_form.chooseProgramFile(); break;
+    case CommandKey::Paste:
+        // On the second tab Ctrl+V is the text box's own.
+        if (m_form.PageControl1->currentIndex() != 0)
+            return false;
+        m_form.pasteProgram();
+        break;
+    case CommandKey::Lesson: m_form.showLesson(); break;
+    case CommandKey::None: return false;
+    }
+    focusNextNeeded();
+    return true;
+}
+
+bool Classroom::handleInput(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!key.isAutoRepeat()) {
+            m_form.submitInput();
+            focusNextNeeded();
+        }
+        return true;
+    case Qt::Key_Backspace: m_form.eraseInput(); return true;
+    default: break;
+    }
+    const QString text = key.text();
+    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.isPrint() || c.isSurrogate();
+        }))
+        return false;
+    m_form.typeInput(text);
+    return true;
+}
+
+void Classroom::changeSpeed(int faster)
+{
+    const int now = m_form.autoInterval();
+    const auto *const at = std::find(autoIntervals.cbegin(), autoIntervals.cend(), now);
+    const int index = at == autoIntervals.cend() ? 2 : int(at - autoIntervals.cbegin());
+    const int chosen = std::clamp(index + faster, 0, int(autoIntervals.size()) - 1);
+    m_form.setAutoInterval(autoIntervals[std::size_t(chosen)]);
+    m_form.bbAuto->setToolTip(autoToolTip(m_form.autoInterval()));
 }
 
 void Classroom::afterStep()

@@ -22,11 +22,21 @@ class TForm1;
 // | F5                       | Start                                         |
 // | Escape                   | Stop                                          |
 // | B, "."                   | Pause; when idle, Auto                        |
+// | +, − (also on the keypad)| automatic mode faster, slower: 4, 2, 1, 0.5,  |
+// |                          | 0.25, 0.1 s a step (1 s at start)             |
+// | Ctrl+O                   | open a program file (Qt's dialog, examples)   |
+// | Ctrl+V                   | when idle, open the clipboard's program       |
+// | Ctrl+L                   | back to the built-in lesson                   |
+//
+// While an own program waits at read or readln, printable keys, Space,
+// Backspace and Enter type its input line instead, on the first tab
+// whatever has the focus; the other keys keep their meaning.
 //
 // The keys act while the first tab is shown, whatever has the focus there,
 // and each clicks its button only when that button is enabled, so a key does
-// exactly what the click does. Keys held down with Ctrl, Alt or Meta, and
-// every key on the second tab, keep their ordinary meaning. Enter presses the
+// exactly what the click does. Keys held down with Ctrl, Alt or Meta, but
+// for the three above, and every key on the second tab, but Ctrl+O and
+// Ctrl+L, keep their ordinary meaning. Enter presses the
 // focused button, as Space does. When a button the focus was on is disabled
 // by what the lesson did, the focus goes to the button needed next: Next
 // while stepping by hand, Pause in automatic mode, Start when idle. The tab
@@ -52,6 +62,10 @@ protected:
 
 private:
     bool handleKey(QWidget *receiver, const QKeyEvent &key);
+    bool handleCommand(const QKeyEvent &key);
+    bool handleInput(const QKeyEvent &key);
+    // One interval faster (+1) or slower (−1) in automatic mode.
+    void changeSpeed(int faster);
     void afterStep();
     void focusNextNeeded();
     void noteFocusChange(QWidget *old);

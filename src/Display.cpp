@@ -4,6 +4,13 @@
 
 #include "Unit1.h"
 
+#include "OwnColors.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+
 // The display operations: the listing's highlight and letter colours, the
 // value boxes and cells of the memory area. Their contracts are in Unit1.h.
 
@@ -93,4 +100,75 @@ void TForm1::SetCell(int Value, int Row, int Col, bool Highlight)
     ZA[Row][Col]->setCaption(QString::number(Value));
     if (Highlight)
         PaintCellWritten(Row, Col);
+}
+
+void TForm1::MarkLineRange(int First, int Last)
+{
+    for (int m = 1; m <= int(ACodeString.size()); ++m)
+        ACodeString[std::size_t(m - 1)]->setFontColor(m >= First && m <= Last ? clMarked : clBlack);
+}
+
+void TForm1::TintLineRange(int First, int Last)
+{
+    for (int m = std::max(First, 1); m <= std::min(Last, int(ACodeString.size())); ++m)
+        ACodeString[std::size_t(m - 1)]->setFontColor(clTinted);
+}
+
+void TForm1::HighlightError(int N)
+{
+    HighlightLine(0);
+    if (N >= 1 && N <= int(ACodeString.size()))
+        ACodeString[std::size_t(N - 1)]->setColor(clErrorLine);
+}
+
+void TForm1::ShowLineInView(int N)
+{
+    if (N < 1 || N > int(ACodeString.size()))
+        return;
+    const TLabel *line = ACodeString[std::size_t(N - 1)];
+    QScrollBar *scroll = ScrollBox1->verticalScrollBar();
+    const int top = line->mapTo(Panel8, QPoint(0, 0)).y();
+    const int bottom = top + line->height();
+    const int shown = ScrollBox1->viewport()->height();
+    if (top < scroll->value())
+        scroll->setValue(top);
+    else if (bottom > scroll->value() + shown)
+        scroll->setValue(bottom - shown);
+}
+
+void TForm1::writeToScreen(const QString &text)
+{
+    TStrings screen = screenLines();
+    const QStringList pieces = text.split(QLatin1Char('\n'));
+    for (qsizetype piece = 0; piece < pieces.size(); ++piece) {
+        const QString &written = pieces[piece];
+        if (!written.isEmpty()) {
+            if (screen.Count() == 0)
+                screen.Add(written);
+            else
+                screen.Put(screen.Count() - 1, screen.Get(screen.Count() - 1) + written);
+        }
+        // A line break ends the line written on, the first one too.
+        if (piece + 1 < pieces.size()) {
+            if (screen.Count() == 0)
+                screen.Add(QString());
+            screen.Add(QString());
+        }
+    }
+}
+
+void TForm1::setScreenText(const QString &text)
+{
+    const QString shown = mOut->toPlainText();
+    if (shown == text)
+        return;
+    qsizetype same = 0;
+    const qsizetype common = std::min(shown.size(), text.size());
+    while (same < common && shown[same] == text[same])
+        ++same;
+    QTextCursor cursor(mOut->document());
+    cursor.setPosition(int(same));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(same));
+    mOut->verticalScrollBar()->setValue(mOut->verticalScrollBar()->maximum());
 }

@@ -32,11 +32,17 @@ void StepHistory::runStarted()
     m_drawn.clear();
     m_valuesUsed = 0;
     m_shown.clear();
+    // An own program's run keeps its own history (OwnRun): it replays
+    // rather than keeping what every step showed.
+    if (m_form.isOwnProgram())
+        return;
     m_shown.push_back(capture());
 }
 
 void StepHistory::stepTaken()
 {
+    if (m_form.isOwnProgram())
+        return;
     // The last step stops the run, and a stopped run cannot be resumed.
     if (m_form.bbStart->isEnabled()) {
         runStopped();
@@ -54,6 +60,8 @@ void StepHistory::runStopped()
 
 bool StepHistory::stepBack()
 {
+    if (m_form.isOwnProgram())
+        return m_form.ownStepBack();
     if (m_shown.size() < 2)
         return false;
     m_shown.pop_back();

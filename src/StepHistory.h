@@ -24,6 +24,9 @@ class TForm1;
 // the run has drawn, so that stepping forward again after stepping back
 // replays the same values instead of drawing new ones.
 //
+// For a teacher's own program it keeps nothing itself and asks the window,
+// whose run goes back by replaying the program (OwnRun).
+//
 // It watches the window from outside, through the clicks and ticks the
 // window's handlers answer, and leaves the step engine as it is: it must be
 // made after the window has connected its handlers, so that it hears each

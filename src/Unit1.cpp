@@ -6,6 +6,7 @@
 
 #include "Classroom.h"
 #include "LessonLines.h"
+#include "OwnRun.h"
 #include "platform/FindComponent.h"
 #include "platform/Fonts.h"
 
@@ -85,6 +86,19 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     connect(bbPauseAuto, &QPushButton::clicked, this, &TForm1::bbPauseAutoClick);
     connect(Timer1, &TTimer::OnTimer, this, &TForm1::Timer1Timer);
 
+    // What an own program replaces, kept to show the lesson again.
+    m_lessonCaption = windowTitle();
+    m_lessonTask = Label4->caption();
+    m_task = m_lessonTask;
+    m_lessonText = Memo1->toPlainText();
+    m_lessonNumberWidth = NPanel->minimumWidth();
+    m_lessonMemory = {Label2,  Label5, Label20, Label21, Label18, Label10, Label11, Label12,
+                      Label13, za11,   za12,    za13,    za14,    za15,    za21,    za22,
+                      za23,    za24,   za25,    za31,    za32,    za33,    za34,    za35,
+                      Label1,  z_i,    Label19, z_j,     Label6,  z_k};
+    // A program file dropped anywhere on the window opens.
+    setAcceptDrops(true);
+
     FormCreate();
     // After the handlers' connections: it hears each click and tick once
     // the handler has run.
@@ -112,6 +126,24 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
+    buildListing();
+
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            ZA[r][c] = FindComponent<TPanel>(this, QStringLiteral("za%1%2").arg(r).arg(c));
+
+    MarkLines(LessonLines::arrayDeclaration | LessonLines::fillLoop | LessonLines::swapLoop);
+    NextStep = 0;
+    setButtons(idleButtons);
+}
+
+void TForm1::buildListing()
+{
+    // The rows of the program shown before, if any.
+    for (TLabel *line : ACodeString)
+        delete line;
+    qDeleteAll(NPanel->findChildren<TLabel *>(Qt::FindDirectChildrenOnly));
+
     const TStrings lessonText(Memo1);
     const int n = lessonText.Count();
     ACodeString.resize(std::size_t(n));
@@ -137,18 +169,16 @@ void TForm1::FormCreate()
         number->setColor(clWhite);
         number->setCaption(QString::number(k + 1));
         alignTop(number, NPanel);
+        // A row added to a listing already on screen shows at once, not
+        // when the event loop next comes round.
+        if (CodePanel->isVisible()) {
+            code->show();
+            number->show();
+        }
     }
-
-    for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 5; ++c)
-            ZA[r][c] = FindComponent<TPanel>(this, QStringLiteral("za%1%2").arg(r).arg(c));
 
     if (n > 0)
         Panel8->setFixedHeight(n * ACodeString.back()->sizeHint().height() + 20);
-
-    MarkLines(LessonLines::arrayDeclaration | LessonLines::fillLoop | LessonLines::swapLoop);
-    NextStep = 0;
-    setButtons(idleButtons);
 }
 
 void TForm1::setButtons(const ButtonStates &states)
@@ -160,18 +190,28 @@ void TForm1::setButtons(const ButtonStates &states)
     bbPauseAuto->setEnabled(states.pause);
 }
 
+void TForm1::takeStep()
+{
+    if (m_showsOwn)
+        ownStep();
+    else
+        DoStep();
+}
+
 void TForm1::bbStartClick()
 {
     setButtons(steppingButtons);
     HighlightLine(0);
     Auto = false;
     NextStep = 0;
-    DoStep();
+    if (m_showsOwn)
+        beginOwnRun();
+    takeStep();
 }
 
 void TForm1::bbNextClick()
 {
-    DoStep();
+    takeStep();
 }
 
 void TForm1::bbAutoClick()
@@ -179,14 +219,19 @@ void TForm1::bbAutoClick()
     setButtons(automaticButtons);
     Auto = true;
     NextStep = 0;
-    DoStep();
-    Timer1->setEnabled(true);
+    if (m_showsOwn)
+        beginOwnRun();
+    takeStep();
+    // An own program may end in its first step, or wait there for input;
+    // the lesson does neither.
+    if (Auto && !m_input.isActive())
+        Timer1->setEnabled(true);
 }
 
 void TForm1::Timer1Timer()
 {
     Timer1->setEnabled(false);
-    DoStep();
+    takeStep();
 }
 
 void TForm1::bbPauseAutoClick()
@@ -210,6 +255,10 @@ void TForm1::bbStopClick()
     NextStep = 0;
     HighlightLine(0);
     setButtons(idleButtons);
+    if (m_showsOwn) {
+        stopOwnRun();
+        return;
+    }
     for (TPanel *box : {z_i, z_j, z_k}) {
         ShowValue(box, QStringLiteral("?!"), false);
         PaintNormal(box);

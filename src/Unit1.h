@@ -4,6 +4,9 @@
 
 #pragma once
 
+#include "ProgramFile.h"
+#include "ProgramInput.h"
+#include "pascal/Program.h"
 #include "platform/TLabel.h"
 #include "platform/TLineSet.h"
 #include "platform/TMemo.h"
@@ -19,6 +22,12 @@
 #include <vector>
 
 class Classroom;
+class MemoryArea;
+class OwnRun;
+namespace pascal {
+struct Step;
+struct LoopLines;
+} // namespace pascal
 
 // The one window of the lesson: it shows, step by step, how the lesson
 // program fills a 3×5 array, prints it, swaps its first and fifth columns and
@@ -28,6 +37,13 @@ class Classroom;
 //
 // Rows and columns of the lesson array are one-based, as in the lesson
 // program: A[1..3][1..5]; index 0 of each dimension is never used.
+//
+// A teacher may open a program of their own in its place (OwnProgram.cpp):
+// the same window then steps it with the Pascal engine, through the same
+// buttons, keys and display operations, with a memory area laid out from
+// its declarations in place of the lesson's boxes. The lesson's state
+// machine stays as it is; the handlers take each step from one source or
+// the other.
 class TForm1 : public QWidget, public Ui_TForm1
 {
     Q_OBJECT
@@ -57,6 +73,41 @@ public:
     int nextStep() const { return NextStep; }
     bool isAuto() const { return Auto; }
 
+    // A teacher's own program in place of the lesson. Each way of opening
+    // one refuses what is not a program with a message box, leaving the
+    // window as it was, and returns whether it opened the program; one that
+    // opens stops a run in progress first. A program with an error opens
+    // as far as it can: its listing with the error's line marked, the
+    // message on the screen, Start and Auto disabled.
+    bool openProgramFile(const QString &path);
+    // `arrayswap FILE`, as "Open with" starts it: the file named first after
+    // the program's own name, if any. Call it before the window first shows,
+    // so that its first frame is the program's.
+    void openFromCommandLine(const QStringList &arguments);
+    bool openProgram(const ProgramSource &source);
+    // The clipboard's program (Ctrl+V); only while idle.
+    bool pasteProgram();
+    // Qt's own file dialog, in the examples folder (Ctrl+O).
+    void chooseProgramFile();
+    // Back to the built-in lesson, as the window starts (Ctrl+L).
+    void showLesson();
+    bool isOwnProgram() const { return m_showsOwn; }
+    // The own program's memory area; nullptr for the lesson.
+    MemoryArea *memoryArea() const { return m_memory; }
+
+    // While an own program waits at read or readln, the keys type its line:
+    // what is typed shows at the end of the screen's last line; Enter hands
+    // it to the program and runs the read.
+    bool isWaitingForInput() const { return m_input.isActive(); }
+    void typeInput(const QString &text);
+    void eraseInput();
+    void submitInput();
+
+    // The time between two steps in automatic mode, in milliseconds; shown
+    // in the task line when it is not the second the lesson is made for.
+    int autoInterval() const { return Timer1->interval(); }
+    void setAutoInterval(int milliseconds);
+
 public slots:
     void bbStartClick();
     void bbNextClick();
@@ -68,6 +119,8 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Tests reach the private state and the listing, display and step
@@ -89,6 +142,10 @@ private:
 
     void FormCreate();
     void setButtons(const ButtonStates &states);
+    // The listing's rows, built from the program text on the second tab.
+    void buildListing();
+    // The next step, of the lesson or of the own program.
+    void takeStep();
 
     // The display operations: every change the lesson makes to what the
     // listing, the memory area and the screen show goes through these.
@@ -102,6 +159,16 @@ private:
     void MarkLines(const TLineSet &Lines);
     // Violet letters for the lines in the set; the others stay as they are.
     void TintLines(const TLineSet &Lines);
+    // The same for every line from First to Last, whatever their numbers:
+    // own programs may be longer than a line set holds.
+    void MarkLineRange(int First, int Last);
+    void TintLineRange(int First, int Last);
+    // Paints line N in the error colour, every other line white: an own
+    // program's line with an error, before or while it runs.
+    void HighlightError(int N);
+    // Scrolls the listing just enough to show line N whole (own programs;
+    // the lesson's listing is scrolled by the user alone).
+    void ShowLineInView(int N);
 
     // The memory area. A box is a value box or an array cell.
     // Shows Text in the box; with Highlight, paints it written as well,
@@ -126,6 +193,12 @@ private:
 
     // The screen area, line by line.
     TStrings screenLines() const { return TStrings(mOut); }
+    // Appends what a program wrote: text goes on the last line, each line
+    // break starts a new one.
+    void writeToScreen(const QString &text);
+    // Makes the screen show `text` (each line ending in a line break),
+    // changing only what differs.
+    void setScreenText(const QString &text);
 
     // The step engine.
     void DoStep();
@@ -134,11 +207,41 @@ private:
     int randomValue();
     void appendToLastScreenLine(int value);
 
+    // The own program (OwnProgram.cpp).
+    void ownStep();
+    bool ownStepBack();
+    void beginOwnRun();
+    void drawOwnStep(const pascal::Step &step);
+    void markLoops(const std::vector<pascal::LoopLines> &loops);
+    void paintOwnStep(const pascal::Step &step);
+    void paintStepColours(const pascal::Step &step);
+    void showInitialValues();
+    void waitForInput();
+    void stopOwnRun();
+    void replaceMemoryArea(MemoryArea *area);
+    void layOutNow();
+    void updateTaskLine();
+    void showRefusal(const QString &message);
+
     bool Auto = false;
     int NextStep = 0;
     std::vector<TLabel *> ACodeString;
     RandomSource m_random;
     bool m_centred = false;
+
+    // What the lesson shows where an own program shows its own.
+    QString m_lessonCaption;
+    QString m_lessonTask;
+    QString m_lessonText;
+    int m_lessonNumberWidth = 0;
+    std::vector<QWidget *> m_lessonMemory;
+    QString m_task;
+
+    bool m_showsOwn = false;
+    std::unique_ptr<OwnRun> m_own; // none for a program with an error
+    MemoryArea *m_memory = nullptr;
+    std::vector<pascal::Location> m_painted; // boxes the current step coloured
+    ProgramInput m_input;
     // Keys, the presentation remote and stepping back. Declared last, so
     // that it goes before the components it watches.
     std::unique_ptr<Classroom> m_classroom;

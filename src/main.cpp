@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     // measured before they join the window.
     QApplication::setFont(defaultControlFont());
     TForm1 Form1;
+    Form1.openFromCommandLine(QApplication::arguments());
     FirstFrameReport::installWhenAsked(&Form1);
     Form1.show();
     return QApplication::exec();

@@ -6,10 +6,11 @@ cmake_minimum_required(VERSION 3.25)
 
 # Installs the build into a fresh prefix and checks what lands there: the
 # program, its menu entry and AppStream metadata, an icon of every size in the
-# hicolor theme, the manual page, the copyright and changelog, and nothing
-# else: in particular nothing in a system font folder.
+# hicolor theme, the manual page, the copyright and changelog, the example
+# programs (every .pas file of the source's examples folder, unchanged), and
+# nothing else: in particular nothing in a system font folder.
 #
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty dir to fill> -P InstallTree.cmake
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DPREFIX=<empty dir to fill> -P InstallTree.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 set(ENV{DESTDIR} "")
@@ -30,6 +31,13 @@ set(expected bin/arrayswap share/applications/org.example.arrayswap.desktop
     share/doc/arrayswap/copyright share/doc/arrayswap/changelog.gz)
 foreach(size IN LISTS iconSizes)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/arrayswap.png)
+endforeach()
+file(GLOB examples RELATIVE "${SOURCE_DIR}/examples" "${SOURCE_DIR}/examples/*.pas")
+if(NOT examples)
+    fail("no example programs in ${SOURCE_DIR}/examples")
+endif()
+foreach(example IN LISTS examples)
+    list(APPEND expected share/arrayswap/examples/${example})
 endforeach()
 
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
@@ -85,6 +93,19 @@ foreach(packed IN ITEMS share/man/man1/arrayswap.1.gz share/doc/arrayswap/change
     file(READ "${PREFIX}/${packed}" header LIMIT 8 HEX)
     if(NOT header MATCHES "^1f8b0800" OR NOT header MATCHES "00000000$")
         fail("${packed} is not gzip data without a time stamp: ${header}")
+    endif()
+endforeach()
+
+# The examples arrive byte for byte as written: the window reads their
+# encoding and their first comment, the task line, from these bytes.
+foreach(example IN LISTS examples)
+    set(installedExample "${PREFIX}/share/arrayswap/examples/${example}")
+    if(EXISTS "${installedExample}")
+        file(SHA256 "${installedExample}" installedHash)
+        file(SHA256 "${SOURCE_DIR}/examples/${example}" sourceHash)
+        if(NOT installedHash STREQUAL sourceHash)
+            fail("share/arrayswap/examples/${example} differs from examples/${example}")
+        endif()
     endif()
 endforeach()
 

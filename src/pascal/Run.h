@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ public:
     long double fraction();
 
 private:
-    std::uint64_t m_state[4];
+    std::array<std::uint64_t, 4> m_state;
 };
 
 class RunState;
@@ -112,7 +113,10 @@ public:
         QString streamInput;
     };
 
-    explicit Run(std::shared_ptr<const Program> program, Options options = {});
+    // (Two constructors rather than a default argument: a nested struct with
+    // member initialisers cannot be a default argument inside its class.)
+    explicit Run(std::shared_ptr<const Program> program);
+    Run(std::shared_ptr<const Program> program, Options options);
     Run(const Run &other);
     Run &operator=(const Run &other);
     Run(Run &&) noexcept;

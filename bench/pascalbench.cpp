@@ -1,0 +1,274 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Measures the Pascal engine alone, with no window, and checks every figure
+// against its budget:
+//
+//   reading and checking a generated program of 1,000 lines, median of
+//   repeated compilations                                  at most 5 ms
+//   one million steps of a tight loop, median of three runs  at most 0.5 s
+//   heap held by a compiled 100×100 array program and its run, at its end,
+//   beyond what the smallest program and its run hold       at most 2 MiB
+//
+// Prints one line per figure; the line ends with the share of the budget
+// used (above 1 misses it) and ok or MISSED. Exits with 1 when a budget is
+// missed, 2 when the measurement itself failed. Meant for a release build on
+// a machine otherwise idle; it takes a few seconds.
+
+#include "pascal/Program.h"
+#include "pascal/Run.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int programLines = 1000;
+constexpr int compilations = 30;
+constexpr std::uint64_t tightLoopSteps = 1000000;
+constexpr int loopRuns = 3;
+
+constexpr double compileBudgetMs = 5.0;
+constexpr double loopBudgetS = 0.5;
+constexpr double memoryBudgetMiB = 2.0;
+
+[[noreturn]] void giveUp(const QString &why)
+{
+    std::fprintf(stderr, "pascalbench: %s\n", qPrintable(why));
+    std::exit(2);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class Verdict
+{
+public:
+    // A figure that must not exceed its budget.
+    void atMost(const char *figure, double value, double budget, const char *unit)
+    {
+        const bool met = value <= budget;
+        if (!met)
+            ++m_missed;
+        std::printf("%-50s %10.3f %-4s budget <= %.2f %s  ratio %.3f  %s\n", figure, value, unit,
+                    budget, unit, value / budget, met ? "ok" : "MISSED");
+        std::fflush(stdout);
+    }
+    static void inform(const char *figure, const QString &text)
+    {
+        std::printf("%-50s %s\n", figure, qPrintable(text));
+        std::fflush(stdout);
+    }
+    int missedCount() const { return m_missed; }
+
+private:
+    int m_missed = 0;
+};
+
+std::shared_ptr<const pascal::Program> compileOrGiveUp(const QString &text)
+{
+    auto compiled = pascal::Program::compile(text);
+    if (const auto *diagnostic = std::get_if<pascal::Diagnostic>(&compiled))
+        giveUp("a program of the benchmark does not compile: " + diagnostic->text());
+    return std::get<std::shared_ptr<const pascal::Program>>(std::move(compiled));
+}
+
+// A program of the kind a teacher writes, made long: blocks of filling,
+// printing, summing, searching and sorting, over and over, `lines` lines in
+// all.
+QString longProgram(int lines)
+{
+    QStringList text = {
+        "program long;",
+        "const",
+        "  N = 5;",
+        "  M = 6;",
+        "var",
+        "  i, j, k, t, s, x: integer;",
+        "  r: real;",
+        "  found: boolean;",
+        "  c: char;",
+        "  A: array[1..N, 1..M] of integer;",
+        "  B: array[1..M] of integer;",
+        "begin",
+    };
+    const QStringList block = {
+        "  for i := 1 to N do",
+        "    for j := 1 to M do",
+        "      A[i, j] := (i * 7 + j * 3) mod 10 + 1;",
+        "  s := 0;",
+        "  for i := 1 to N do",
+        "  begin",
+        "    for j := 1 to M do",
+        "    begin",
+        "      s := s + A[i, j];",
+        "      write(A[i, j]:3);",
+        "    end;",
+        "    writeln(' ', s / M:0:2);",
+        "  end;",
+        "  for j := 1 to M do",
+        "    B[j] := A[1, j] - A[N, j] * 2;",
+        "  for i := 1 to M - 1 do",
+        "    for j := 1 to M - i do",
+        "      if B[j] > B[j + 1] then",
+        "      begin",
+        "        t := B[j];",
+        "        B[j] := B[j + 1];",
+        "        B[j + 1] := t;",
+        "      end;",
+        "  x := B[3]; i := 1; found := false;",
+        "  while (i <= M) and not found do",
+        "    if B[i] = x then found := true else inc(i);",
+        "  repeat",
+        "    k := k + 1;",
+        "    r := sqrt(k) * 2.5;",
+        "  until (k > 10) or (r > 100);",
+        "  case s mod 4 of",
+        "    0: c := 'a';",
+        "    1, 2: c := upcase('b');",
+        "  else",
+        "    c := chr(ord('a') + abs(s) mod 26);",
+        "  end;",
+        "  writeln(c, ' ', found, ' ', round(r), ' ', odd(s));",
+    };
+    while (text.size() + block.size() + 1 <= lines)
+        text += block;
+    while (text.size() + 1 < lines)
+        text << "  s := s + 1;";
+    text << "end.";
+    return text.join('\n');
+}
+
+void measureCompilation(Verdict &verdict)
+{
+    const QString text = longProgram(programLines);
+    compileOrGiveUp(text);
+    std::vector<double> times;
+    for (int n = 0; n < compilations; ++n) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto compiled = pascal::Program::compile(text);
+        times.push_back(secondsSince(start) * 1000);
+        if (std::holds_alternative<pascal::Diagnostic>(compiled))
+            giveUp("the long program stopped compiling");
+    }
+    verdict.atMost("reading and checking 1,000 lines, median", median(times), compileBudgetMs,
+                   "ms");
+}
+
+void measureTightLoop(Verdict &verdict)
+{
+    // Its entry step, then two steps a pass: the assignment and the loop's
+    // own step after it.
+    const auto program = compileOrGiveUp(QStringLiteral("program tight;\n"
+                                                        "var\n"
+                                                        "  i, s: integer;\n"
+                                                        "begin\n"
+                                                        "  for i := 1 to %1 do\n"
+                                                        "    s := s + i mod 7;\n"
+                                                        "end.\n")
+                                             .arg(tightLoopSteps / 2));
+    std::vector<double> times;
+    for (int n = 0; n < loopRuns; ++n) {
+        pascal::Run run(program);
+        const auto start = std::chrono::steady_clock::now();
+        for (std::uint64_t step = 0; step < tightLoopSteps; ++step) {
+            if (run.step().kind != pascal::Step::Kind::Statement)
+                giveUp(QStringLiteral("the tight loop ended after %1 steps").arg(step));
+        }
+        times.push_back(secondsSince(start));
+    }
+    verdict.atMost("one million steps of a tight loop, median", median(times), loopBudgetS, "s");
+}
+
+// Bytes the heap hands out at the moment, small and large blocks alike.
+double heapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The heap a program and one run of it hold once the run has ended.
+double heldByRun(const QString &text, std::uint64_t *steps)
+{
+    const double before = heapMiB();
+    auto program = compileOrGiveUp(text);
+    auto run = std::make_unique<pascal::Run>(program);
+    for (;;) {
+        const pascal::Step step = run->step();
+        if (step.kind == pascal::Step::Kind::RuntimeError)
+            giveUp("the array program stopped with an error: " + step.error);
+        if (step.kind != pascal::Step::Kind::Statement)
+            break;
+    }
+    *steps = run->stepCount();
+    return heapMiB() - before;
+}
+
+void measureMemory(Verdict &verdict)
+{
+    std::uint64_t smallSteps = 0;
+    std::uint64_t arraySteps = 0;
+    // Once before measuring, so that what the first run sets up for good
+    // (Qt's and the engine's own tables) is not counted against either.
+    heldByRun(QStringLiteral("var x: integer;\nbegin\n  x := 1;\nend.\n"), &smallSteps);
+    const double engineOwn =
+        heldByRun(QStringLiteral("var x: integer;\nbegin\n  x := 1;\nend.\n"), &smallSteps);
+    const double arrayProgram = heldByRun(QStringLiteral("program big;\n"
+                                                         "const\n"
+                                                         "  N = 100;\n"
+                                                         "var\n"
+                                                         "  A: array[1..N, 1..N] of integer;\n"
+                                                         "  i, j, s: integer;\n"
+                                                         "begin\n"
+                                                         "  for i := 1 to N do\n"
+                                                         "    for j := 1 to N do\n"
+                                                         "      A[i, j] := i * j mod 10;\n"
+                                                         "  s := 0;\n"
+                                                         "  for i := 1 to N do\n"
+                                                         "    for j := 1 to N do\n"
+                                                         "      s := s + A[i, j];\n"
+                                                         "  writeln(s);\n"
+                                                         "end.\n"),
+                                          &arraySteps);
+    Verdict::inform("heap of the smallest program and its run",
+                    QStringLiteral("%1 KiB").arg(engineOwn * 1024, 0, 'f', 1));
+    Verdict::inform("steps of the 100x100 array program", QString::number(arraySteps));
+    verdict.atMost("heap of a 100x100 array program beyond it", arrayProgram - engineOwn,
+                   memoryBudgetMiB, "MiB");
+}
+
+} // namespace
+
+int main()
+{
+    Verdict verdict;
+    measureCompilation(verdict);
+    measureTightLoop(verdict);
+    measureMemory(verdict);
+    if (verdict.missedCount() == 0) {
+        std::printf("all budgets met\n");
+        return 0;
+    }
+    std::printf("%d budget(s) missed\n", verdict.missedCount());
+    return 1;
+}

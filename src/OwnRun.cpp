@@ -1,0 +1,210 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "OwnRun.h"
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+// Kept copies of the run; past this many, every other one goes and the
+// distance between them doubles, so that a long run keeps its memory bounded
+// and a step back replays at most a few hundred steps while it is short.
+constexpr std::size_t mostCheckpoints = 64;
+
+std::uint64_t clockSeed()
+{
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+} // namespace
+
+std::size_t OwnRun::LocationHash::operator()(const pascal::Location &location) const
+{
+    std::size_t hash = std::hash<int>()(location.variable);
+    for (const std::int64_t index : location.index)
+        hash = hash * 1000003u ^ std::hash<std::int64_t>()(index);
+    return hash;
+}
+
+OwnRun::OwnRun(std::shared_ptr<const pascal::Program> program, SeedSource seeds)
+    : m_program(std::move(program)), m_seedSource(seeds ? std::move(seeds) : SeedSource(clockSeed))
+{
+}
+
+OwnRun::~OwnRun() = default;
+
+pascal::Run OwnRun::freshRun()
+{
+    pascal::Run::Options options;
+    // One `randomize` per step at most: before each step the cursor says how
+    // many seeds this copy of the run has taken, so any copy, however old,
+    // takes the seed the first course of the run took at the same point.
+    options.clock = [seeds = m_seeds, cursor = m_seedCursor, source = m_seedSource] {
+        const std::size_t at = *cursor;
+        if (at < seeds->size())
+            return (*seeds)[at];
+        seeds->push_back(source());
+        return seeds->back();
+    };
+    options.interactive = true;
+    return {m_program, std::move(options)};
+}
+
+void OwnRun::start()
+{
+    m_seeds = std::make_shared<std::vector<std::uint64_t>>();
+    m_seedCursor = std::make_shared<std::size_t>(0);
+    m_inputLines.clear();
+    m_checkpoints.clear();
+    m_checkpointEvery = 256;
+    m_run.emplace(freshRun());
+    m_checkpoints.emplace(0, *m_run);
+    m_position = 0;
+    m_current = {};
+    m_undone = {};
+    m_output.clear();
+    m_outputEnds.clear();
+    m_firstWritten.clear();
+}
+
+pascal::Step OwnRun::replayStep(pascal::Run &run)
+{
+    *m_seedCursor = run.recording().randomizeSeeds.size();
+    pascal::Step step = run.step();
+    if (step.kind == pascal::Step::Kind::WaitingForInput) {
+        const auto taken = std::size_t(run.recording().inputLines.size());
+        if (taken < std::size_t(m_inputLines.size())) {
+            if (run.supplyInput(m_inputLines.at(qsizetype(taken))))
+                return step; // cannot happen: it was taken before
+            *m_seedCursor = run.recording().randomizeSeeds.size();
+            step = run.step();
+        }
+    }
+    return step;
+}
+
+pascal::Step OwnRun::step()
+{
+    if (!m_run)
+        start();
+    pascal::Step step = replayStep(*m_run);
+    if (step.kind == pascal::Step::Kind::WaitingForInput)
+        m_output += step.output; // a read across lines echoes the lines it took
+    else
+        taken(step);
+    return step;
+}
+
+void OwnRun::taken(const pascal::Step &step)
+{
+    const bool statement = step.kind == pascal::Step::Kind::Statement;
+    const std::uint64_t at = m_position + 1;
+    for (const pascal::Access &written : step.written)
+        m_firstWritten.try_emplace(written.where, at);
+    m_output += step.output;
+    m_undone = {};
+    m_current = step;
+    if (!statement)
+        return;
+    m_position = at;
+    m_outputEnds.push_back(m_output.size());
+    keepCheckpoint();
+}
+
+void OwnRun::keepCheckpoint()
+{
+    if (m_position % m_checkpointEvery != 0 || m_checkpoints.contains(m_position))
+        return;
+    m_checkpoints.emplace(m_position, *m_run);
+    if (m_checkpoints.size() <= mostCheckpoints)
+        return;
+    m_checkpointEvery *= 2;
+    std::erase_if(m_checkpoints,
+                  [this](const auto &kept) { return kept.first % m_checkpointEvery != 0; });
+}
+
+std::optional<QString> OwnRun::supplyInput(const QString &line)
+{
+    if (!m_run)
+        return QString();
+    const auto taken = qsizetype(m_run->recording().inputLines.size());
+    std::optional<QString> refused = m_run->supplyInput(line);
+    if (!refused) {
+        m_inputLines.resize(taken);
+        m_inputLines.append(line);
+    }
+    return refused;
+}
+
+bool OwnRun::isWaitingForInput() const
+{
+    return m_run && m_run->isWaitingForInput();
+}
+
+bool OwnRun::stepBack()
+{
+    if (!m_run || m_position <= 1 || m_run->isOver())
+        return false;
+    const std::uint64_t target = m_position - 1;
+    auto from = std::prev(m_checkpoints.upper_bound(target));
+    pascal::Run run = from->second;
+    std::uint64_t reached = from->first;
+    pascal::Step shown;
+    while (reached < target) {
+        shown = replayStep(run);
+        if (shown.kind != pascal::Step::Kind::Statement)
+            return false; // a course the run never took: leave it as it is
+        ++reached;
+    }
+
+    m_undone = std::exchange(m_current, std::move(shown));
+    for (const pascal::Access &written : m_undone.written) {
+        const auto first = m_firstWritten.find(written.where);
+        if (first != m_firstWritten.end() && first->second == m_position)
+            m_firstWritten.erase(first);
+    }
+    m_position = target;
+    m_outputEnds.resize(std::size_t(target));
+    m_output.truncate(m_outputEnds.back());
+    m_run = std::move(run);
+    return true;
+}
+
+bool OwnRun::hasValue(const pascal::Location &location) const
+{
+    const std::vector<pascal::Variable> &variables = m_program->variables();
+    if (location.variable >= 0 && std::size_t(location.variable) < variables.size()
+        && variables[std::size_t(location.variable)].initialised)
+        return true;
+    return m_firstWritten.contains(location);
+}
+
+pascal::Value OwnRun::value(const pascal::Location &location) const
+{
+    return m_run ? m_run->value(location) : pascal::Value{};
+}
+
+std::vector<pascal::Location> OwnRun::locationsOf(const pascal::Program &program, int variable)
+{
+    const pascal::Variable &declared = program.variables().at(std::size_t(variable));
+    std::vector<pascal::Location> all;
+    pascal::Location location;
+    location.variable = variable;
+    if (!declared.isArray()) {
+        all.push_back(location);
+        return all;
+    }
+    const pascal::IndexRange rows = declared.ranges[0];
+    const pascal::IndexRange columns =
+        declared.ranges.size() > 1 ? declared.ranges[1] : pascal::IndexRange{0, 0};
+    for (std::int64_t r = rows.low; r <= rows.high; ++r)
+        for (std::int64_t c = columns.low; c <= columns.high; ++c) {
+            location.index[0] = r;
+            location.index[1] = declared.ranges.size() > 1 ? c : 0;
+            all.push_back(location);
+        }
+    return all;
+}

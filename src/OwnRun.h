@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "pascal/Program.h"
+#include "pascal/Run.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The run of a teacher's own program as the window steps it: the engine's
+// run, plus what stepping back needs. It knows nothing of widgets; the
+// window draws what it hands out.
+//
+// Positions count the steps shown: position 1 is the run's first step, and
+// waiting for input is not a position of its own. Going back to an earlier
+// position replays the program from the nearest kept copy of the run with
+// the same seeds for `randomize` and the same lines of input, so that going
+// forward again shows the same values. The output of every position is kept
+// as one text with the end of each position in it, and each location
+// remembers the position that first wrote it, so that going back one step
+// undoes exactly what that step changed.
+class OwnRun
+{
+public:
+    // Where `randomize` takes a new seed; the clock unless a test says.
+    using SeedSource = std::function<std::uint64_t()>;
+
+    explicit OwnRun(std::shared_ptr<const pascal::Program> program, SeedSource seeds = {});
+    ~OwnRun();
+
+    const pascal::Program &program() const { return *m_program; }
+
+    // Forgets the previous run and begins a new one; no step is run.
+    void start();
+    // Runs the next step: a statement, waiting for input, the end or a
+    // run-time error. Where the run goes again over ground it covered before
+    // stepping back, recorded input is handed in without waiting.
+    pascal::Step step();
+    // While waiting: hands in a typed line; a message when it is refused.
+    std::optional<QString> supplyInput(const QString &line);
+    bool isWaitingForInput() const;
+
+    // Goes back to the previous position; false, changing nothing, on the
+    // first position or before any step. Afterwards `current()` is the step
+    // now shown and `undone()` the one whose effects are to be taken away.
+    bool stepBack();
+    // The step shown at the current position; a default step before any.
+    const pascal::Step &current() const { return m_current; }
+    const pascal::Step &undone() const { return m_undone; }
+    // Whether the location had a value before the current position's step
+    // ran the first time: given to it at declaration or written earlier.
+    bool hasValue(const pascal::Location &location) const;
+    pascal::Value value(const pascal::Location &location) const;
+
+    std::uint64_t position() const { return m_position; }
+    // What the program has written up to the current position.
+    QString output() const { return m_output; }
+
+    // Every variable's locations: each scalar, each cell of each array.
+    static std::vector<pascal::Location> locationsOf(const pascal::Program &program, int variable);
+
+private:
+    struct LocationHash
+    {
+        std::size_t operator()(const pascal::Location &location) const;
+    };
+
+    void keepCheckpoint();
+    pascal::Run freshRun();
+    // Steps `run` once as the recording says, handing in recorded input.
+    pascal::Step replayStep(pascal::Run &run);
+    void taken(const pascal::Step &step);
+
+    std::shared_ptr<const pascal::Program> m_program;
+    SeedSource m_seedSource;
+    // The seeds `randomize` took and the lines typed, in order, across
+    // every course of this run: going back and forward again reuses them.
+    std::shared_ptr<std::vector<std::uint64_t>> m_seeds;
+    std::shared_ptr<std::size_t> m_seedCursor;
+    QStringList m_inputLines;
+
+    std::optional<pascal::Run> m_run;
+    // Copies of the run at positions 0, n, 2n …; thinned out as the run grows.
+    std::map<std::uint64_t, pascal::Run> m_checkpoints;
+    std::uint64_t m_checkpointEvery = 256;
+
+    std::uint64_t m_position = 0;
+    pascal::Step m_current;
+    pascal::Step m_undone;
+    QString m_output;
+    std::vector<qsizetype> m_outputEnds; // index p − 1: where position p ends
+    std::unordered_map<pascal::Location, std::uint64_t, LocationHash> m_firstWritten;
+};

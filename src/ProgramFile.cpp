@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ProgramFile.h"
+
+#include "pascal/Encoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return QStringLiteral("«%1»").arg(name);
+}
+
+// One kind of line end, whatever the file came with.
+QString withPlainLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int lineCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto breaks = int(text.count(QLatin1Char('\n')));
+    return text.endsWith(QLatin1Char('\n')) ? breaks : breaks + 1;
+}
+
+// The refusal shared by files and the clipboard, or an empty string.
+QString tooLong(const QString &text, const QString &what)
+{
+    const int lines = lineCount(text);
+    if (lines > mostProgramLines)
+        return QStringLiteral("%1 — %2 строк, больше %3: это не похоже на школьную программу.")
+            .arg(what)
+            .arg(lines)
+            .arg(mostProgramLines);
+    return {};
+}
+
+} // namespace
+
+std::variant<ProgramSource, QString> readProgramFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.exists())
+        return QStringLiteral("Файла %1 нет.").arg(quoted(path));
+    if (info.isDir())
+        return QStringLiteral("%1 — это папка, а не файл программы.").arg(quoted(name));
+    if (info.size() > largestProgramBytes)
+        return QStringLiteral("Файл %1 больше 256 КиБ: это не похоже на школьную программу.")
+            .arg(quoted(name));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Файл %1 не удалось прочитать.").arg(quoted(name));
+    // Read one byte past the limit: a file that grew since it was looked at
+    // is still refused.
+    const QByteArray bytes = file.read(largestProgramBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Файл %1 не удалось прочитать.").arg(quoted(name));
+    if (bytes.size() > largestProgramBytes)
+        return QStringLiteral("Файл %1 больше 256 КиБ: это не похоже на школьную программу.")
+            .arg(quoted(name));
+    if (bytes.isEmpty())
+        return QStringLiteral("Файл %1 пуст.").arg(quoted(name));
+    if (pascal::looksBinary(bytes))
+        return QStringLiteral("Файл %1 — не текст программы.").arg(quoted(name));
+    const QString text = withPlainLineEnds(pascal::decodeSource(bytes));
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Файл %1 пуст.").arg(quoted(name));
+    const QString longText = tooLong(text, QStringLiteral("В файле %1").arg(quoted(name)));
+    if (!longText.isEmpty())
+        return longText;
+    return ProgramSource{name, text};
+}
+
+std::variant<ProgramSource, QString> programFromClipboard(const QString &clipboard)
+{
+    const QString text = withPlainLineEnds(clipboard);
+    const QString trimmed = text.trimmed();
+    static const QRegularExpression startsWithProgram(QStringLiteral("^program\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression holdsBegin(QStringLiteral("\\bbegin\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const bool program = startsWithProgram.match(trimmed).hasMatch()
+                         || (holdsBegin.match(trimmed).hasMatch()
+                             && trimmed.endsWith(QLatin1String("end."), Qt::CaseInsensitive));
+    if (!program)
+        return QStringLiteral("В буфере обмена нет программы на Паскале: текст программы "
+                              "начинается словом program или содержит begin и кончается end.");
+    if (text.toUtf8().size() > largestProgramBytes)
+        return QStringLiteral("Текст в буфере обмена больше 256 КиБ: это не похоже на школьную "
+                              "программу.");
+    const QString longText = tooLong(text, QStringLiteral("В буфере обмена"));
+    if (!longText.isEmpty())
+        return longText;
+    return ProgramSource{QStringLiteral("Программа из буфера обмена"), text, false};
+}
+
+QString taskLineOf(const ProgramSource &source)
+{
+    QString fallback =
+        source.fromFile ? QStringLiteral("Программа: %1").arg(source.name) : source.name;
+    const QString text = source.text.trimmed();
+    QString comment;
+    if (text.startsWith(QLatin1Char('{'))) {
+        const auto end = text.indexOf(QLatin1Char('}'));
+        if (end < 0)
+            return fallback;
+        comment = text.mid(1, end - 1);
+    } else if (text.startsWith(QLatin1String("(*"))) {
+        const auto end = text.indexOf(QLatin1String("*)"), 2);
+        if (end < 0)
+            return fallback;
+        comment = text.mid(2, end - 2);
+    } else if (text.startsWith(QLatin1String("//"))) {
+        // A comment of `//` lines goes on while the lines go on starting so.
+        QStringList lines;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString trimmedLine = line.trimmed();
+            if (!trimmedLine.startsWith(QLatin1String("//")))
+                break;
+            lines.append(trimmedLine.mid(2));
+        }
+        comment = lines.join(QLatin1Char('\n'));
+    } else {
+        return fallback;
+    }
+    QStringList lines;
+    for (const QString &line : comment.split(QLatin1Char('\n'))) {
+        const QString trimmedLine = line.trimmed();
+        if (!trimmedLine.isEmpty())
+            lines.append(trimmedLine);
+    }
+    return lines.isEmpty() ? fallback : lines.join(QLatin1Char(' '));
+}
+
+QString examplesFolder(const QString &programFolder)
+{
+    const QDir beside(programFolder);
+    QStringList candidates = {beside.filePath(QStringLiteral("../share/arrayswap/examples")),
+                              beside.filePath(QStringLiteral("examples"))};
+#ifdef ARRAYSWAP_SOURCE_EXAMPLES
+    candidates.append(QStringLiteral(ARRAYSWAP_SOURCE_EXAMPLES));
+#endif
+    for (const QString &candidate : candidates)
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    return {};
+}

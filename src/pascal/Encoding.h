@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The text of a program file as a teacher saved it: school computers keep
+// Pascal files in Windows-1251, newer editors in UTF-8 or UTF-16. Qt Core
+// alone, without ICU, which the Windows build may lack.
+namespace pascal {
+
+enum class SourceEncoding { Utf8, Utf8WithBom, Utf16LittleEndian, Utf16BigEndian, Windows1251 };
+
+// UTF-16 by its byte order mark; UTF-8 with its mark, or without one when
+// every byte sequence is valid UTF-8; otherwise Windows-1251.
+SourceEncoding detectEncoding(const QByteArray &bytes);
+// The text in the encoding detectEncoding finds, without the byte order mark.
+QString decodeSource(const QByteArray &bytes);
+// Whether the bytes are no text file at all: a NUL byte (outside UTF-16),
+// or control characters other than tab, line ends, form feed and the old
+// end-of-file mark making up more than one character in twenty.
+bool looksBinary(const QByteArray &bytes);
+
+} // namespace pascal

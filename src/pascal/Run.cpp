@@ -1,0 +1,573 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "Run.h"
+
+#include "Evaluator.h"
+#include "Format.h"
+#include "ProgramData.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <bit>
+
+namespace pascal {
+
+// --- Random: xoshiro256**, seeded through splitmix64 ---------------------
+
+namespace {
+
+std::uint64_t splitmix64(std::uint64_t &state)
+{
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30u)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27u)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31u);
+}
+
+std::uint64_t nextRandom(std::array<std::uint64_t, 4> &s)
+{
+    const std::uint64_t result = std::rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17u;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = std::rotl(s[3], 45);
+    return result;
+}
+
+} // namespace
+
+Random::Random(std::uint64_t seed) : m_state{}
+{
+    for (std::uint64_t &word : m_state)
+        word = splitmix64(seed);
+}
+
+std::int64_t Random::below(std::int64_t range)
+{
+    if (range <= 0)
+        return 0;
+    // Rejection keeps every value equally likely.
+    const auto bound = static_cast<std::uint64_t>(range);
+    const std::uint64_t limit = -bound % bound;
+    for (;;) {
+        const std::uint64_t value = nextRandom(m_state);
+        if (value >= limit)
+            return static_cast<std::int64_t>(value % bound);
+    }
+}
+
+long double Random::fraction()
+{
+    // 64 random bits fill an extended's mantissa exactly, so 1 is never reached.
+    return static_cast<long double>(nextRandom(m_state)) * 0x1p-64L;
+}
+
+// --- the state of one run ---------------------------------------------------
+
+class RunState
+{
+public:
+    RunState(std::shared_ptr<const Program> program, Run::Options options)
+        : program(std::move(program)), data(&this->program->data()), options(std::move(options)),
+          memory(data->initialMemory), limits(static_cast<std::size_t>(data->forLoopCount), 0)
+    {
+        if (!this->options.interactive)
+            input = this->options.streamInput;
+        reads.reserve(16);
+        writes.reserve(16);
+    }
+
+    Step step();
+    std::optional<QString> supplyInput(const QString &line);
+
+    std::shared_ptr<const Program> program;
+    const ProgramData *data;
+    Run::Options options;
+    std::vector<std::int64_t> memory;
+    std::vector<std::int64_t> limits;
+    Random random;
+    Recording recording;
+    std::size_t replaySeeds = 0;
+    std::size_t replayLines = 0;
+
+    QString input; // typed or given text not read yet starts at inputPosition
+    qsizetype inputPosition = 0;
+    QString echo; // lines taken since the last step, for its output
+    bool waiting = false;
+
+    int pc = 0;
+    bool over = false;
+    Step finalStep;
+    std::uint64_t steps = 0;
+
+    // Scratch of the step being run, kept to spare allocations.
+    std::vector<Location> reads;
+    std::vector<Location> writes;
+
+private:
+    enum class ReadResult { Done, NeedMore, Invalid };
+
+    void execute(const Instruction &instruction, Evaluator &evaluator, QString &output);
+    void write(const Instruction &instruction, Evaluator &evaluator, QString &output) const;
+    bool read(const Instruction &instruction, Evaluator &evaluator);
+    ReadResult scanRead(const Instruction &instruction, const QString &text, qsizetype position,
+                        QString *invalid) const;
+    bool takeReplayLine();
+    void store(Evaluator &evaluator, const Target &target, std::int64_t value);
+    void recordWrite(const Location &location);
+    void finish(Step &step, Evaluator &evaluator);
+    std::uint64_t randomizeSeed();
+};
+
+void RunState::recordWrite(const Location &location)
+{
+    if (std::find(writes.begin(), writes.end(), location) == writes.end())
+        writes.push_back(location);
+}
+
+void RunState::store(Evaluator &evaluator, const Target &target, std::int64_t value)
+{
+    Location cell;
+    const int offset = evaluator.locate(target, cell);
+    evaluator.storeOrdinal(target.variable, offset, value);
+    recordWrite(cell);
+}
+
+std::uint64_t RunState::randomizeSeed()
+{
+    if (replaySeeds < options.replay.randomizeSeeds.size())
+        return options.replay.randomizeSeeds[replaySeeds++];
+    if (options.clock)
+        return options.clock();
+    return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+void RunState::write(const Instruction &instruction, Evaluator &evaluator, QString &output) const
+{
+    for (const WriteArgument &argument : instruction.arguments) {
+        const Expression &value = data->expressions[static_cast<std::size_t>(argument.value)];
+        QString text;
+        if (value.type.base == Type::Base::String) {
+            text = value.text;
+        } else if (value.type.base == Type::Base::Real) {
+            const long double number = evaluator.real(argument.value);
+            const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
+                                  evaluator.ordinal(argument.width), -1000, 1000))
+                                                  : format::none;
+            const int decimals = argument.decimals >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
+                                     evaluator.ordinal(argument.decimals), -1000, 1000))
+                                                        : format::none;
+            // A negative width still asks for the short form, as in Free Pascal.
+            output += format::real(number, value.type.kind,
+                                   argument.width >= 0 ? std::max(width, 0) : format::none,
+                                   decimals < 0 ? format::none : decimals);
+            continue;
+        } else {
+            const std::int64_t number = evaluator.ordinal(argument.value);
+            switch (value.type.base) {
+            case Type::Base::Boolean: text = format::boolean(number != 0); break;
+            case Type::Base::Char: text = QString(QChar(static_cast<char16_t>(number))); break;
+            default: text = format::integer(number); break;
+            }
+        }
+        const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
+                              evaluator.ordinal(argument.width), -1000, 1000))
+                                              : format::none;
+        output += format::string(text, width < 0 ? format::none : width);
+    }
+    if (instruction.newline)
+        output += u'\n';
+}
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+// Walks the targets of a read over `text` from `position` as Free Pascal
+// reads them: numbers skip blanks and line ends and end at a blank; a char
+// is the next character, line end included; readln then skips the rest of
+// its line. Reports whether the text holds all that the read needs, and why
+// the first token that its target cannot take is refused.
+RunState::ReadResult RunState::scanRead(const Instruction &instruction, const QString &text,
+                                        qsizetype position, QString *invalid) const
+{
+    for (const Target &target : instruction.targets) {
+        const BaseType type = data->variables[static_cast<std::size_t>(target.variable)].type;
+        if (type == BaseType::Char) {
+            if (position >= text.size())
+                return ReadResult::NeedMore;
+            ++position;
+            continue;
+        }
+        while (position < text.size() && isBlank(text.at(position)))
+            ++position;
+        if (position >= text.size())
+            return ReadResult::NeedMore;
+        const qsizetype start = position;
+        while (position < text.size() && !isBlank(text.at(position)))
+            ++position;
+        const QStringView token = QStringView(text).mid(start, position - start);
+        QString refusal;
+        if (type == BaseType::Real) {
+            if (!format::readReal(token))
+                refusal = QStringLiteral("«%1» — не число. Введите число.").arg(token);
+        } else if (const auto number = format::readInteger(token); !number) {
+            refusal = QStringLiteral("«%1» — не целое число. Введите целое число.").arg(token);
+        } else {
+            const Storage &storage = data->storage[static_cast<std::size_t>(target.variable)];
+            if (*number < storage.low || *number > storage.high)
+                refusal = QStringLiteral("Число %1 вне диапазона %2. Введите число от %3 до %4.")
+                              .arg(*number)
+                              .arg(storage.typeName)
+                              .arg(storage.low)
+                              .arg(storage.high);
+        }
+        if (!refusal.isEmpty()) {
+            if (invalid)
+                *invalid = refusal;
+            return ReadResult::Invalid;
+        }
+    }
+    if (instruction.newline && text.indexOf(u'\n', position) < 0)
+        return ReadResult::NeedMore;
+    return ReadResult::Done;
+}
+
+bool RunState::takeReplayLine()
+{
+    if (replayLines >= static_cast<std::size_t>(options.replay.inputLines.size()))
+        return false;
+    const QString &line = options.replay.inputLines.at(static_cast<qsizetype>(replayLines++));
+    input += line + u'\n';
+    recording.inputLines.append(line);
+    echo += line + u'\n';
+    return true;
+}
+
+// Runs a read once its input is all there; false when it must wait.
+bool RunState::read(const Instruction &instruction, Evaluator &evaluator)
+{
+    if (options.interactive) {
+        for (;;) {
+            const ReadResult result = scanRead(instruction, input, inputPosition, nullptr);
+            if (result != ReadResult::NeedMore)
+                break;
+            if (!takeReplayLine())
+                return false;
+        }
+    }
+    for (const Target &target : instruction.targets) {
+        const BaseType type = data->variables[static_cast<std::size_t>(target.variable)].type;
+        Location cell;
+        const int offset = evaluator.locate(target, cell);
+        if (type == BaseType::Char) {
+            // At the end of the input Free Pascal reads Ctrl+Z.
+            std::int64_t code = 26;
+            if (inputPosition < input.size())
+                code = input.at(inputPosition++).unicode();
+            evaluator.storeOrdinal(target.variable, offset, code > 255 ? u'?' : code);
+            recordWrite(cell);
+            continue;
+        }
+        while (inputPosition < input.size() && isBlank(input.at(inputPosition)))
+            ++inputPosition;
+        const qsizetype start = inputPosition;
+        while (inputPosition < input.size() && !isBlank(input.at(inputPosition)))
+            ++inputPosition;
+        const QStringView token = QStringView(input).mid(start, inputPosition - start);
+        if (type == BaseType::Real) {
+            const auto number = format::readReal(token);
+            if (!number)
+                throw RunError{
+                    QStringLiteral("во входных данных «%1» — не число").arg(token.toString())};
+            evaluator.storeReal(offset, *number);
+        } else if (token.isEmpty()) {
+            // Past the end of its input Free Pascal reads an integer as 0.
+            evaluator.storeOrdinal(target.variable, offset, 0);
+        } else {
+            const auto number = format::readInteger(token);
+            if (!number)
+                throw RunError{QStringLiteral("во входных данных «%1» — не целое число")
+                                   .arg(token.toString())};
+            evaluator.storeOrdinal(target.variable, offset, *number);
+        }
+        recordWrite(cell);
+    }
+    if (instruction.newline) {
+        const qsizetype end = input.indexOf(u'\n', inputPosition);
+        inputPosition = end < 0 ? input.size() : end + 1;
+    }
+    // What is read is never needed again.
+    if (inputPosition > 4096) {
+        input.remove(0, inputPosition);
+        inputPosition = 0;
+    }
+    return true;
+}
+
+void RunState::execute(const Instruction &instruction, Evaluator &evaluator, QString &output)
+{
+    using Kind = Instruction::Kind;
+    switch (instruction.kind) {
+    case Kind::Assign: {
+        // The value first, then the cell: the step has read what it used
+        // even when the index turns out to be outside the array.
+        Location cell;
+        const Expression &value = data->expressions[static_cast<std::size_t>(instruction.a)];
+        if (value.type.base == Type::Base::Real) {
+            const long double number = evaluator.real(instruction.a);
+            evaluator.storeReal(evaluator.locate(instruction.target, cell), number);
+        } else {
+            const std::int64_t number = evaluator.ordinal(instruction.a);
+            evaluator.storeOrdinal(instruction.target.variable,
+                                   evaluator.locate(instruction.target, cell), number);
+        }
+        recordWrite(cell);
+        ++pc;
+        return;
+    }
+    case Kind::Write:
+        write(instruction, evaluator, output);
+        ++pc;
+        return;
+    case Kind::Inc:
+    case Kind::Dec: {
+        Location cell;
+        const int offset = evaluator.locate(instruction.target, cell);
+        const std::int64_t amount = instruction.a >= 0 ? evaluator.ordinal(instruction.a) : 1;
+        std::int64_t result = 0;
+        const bool overflow = instruction.kind == Kind::Inc
+                                  ? __builtin_add_overflow(evaluator.load(offset), amount, &result)
+                                  : __builtin_sub_overflow(evaluator.load(offset), amount, &result);
+        if (overflow)
+            throw RunError{QStringLiteral("переполнение: результат не помещается в 64 бита")};
+        evaluator.storeOrdinal(instruction.target.variable, offset, result);
+        recordWrite(cell);
+        ++pc;
+        return;
+    }
+    case Kind::Randomize: {
+        const std::uint64_t seed = randomizeSeed();
+        recording.randomizeSeeds.push_back(seed);
+        random = Random(seed);
+        ++pc;
+        return;
+    }
+    case Kind::ForEnter: {
+        const std::int64_t from = evaluator.ordinal(instruction.a);
+        const std::int64_t to = evaluator.ordinal(instruction.b);
+        if (instruction.downward ? from < to : from > to) {
+            pc = instruction.jump;
+            return;
+        }
+        store(evaluator, instruction.target, from);
+        limits[static_cast<std::size_t>(instruction.loop)] = to;
+        ++pc;
+        return;
+    }
+    case Kind::ForNext: {
+        const int offset =
+            data->storage[static_cast<std::size_t>(instruction.target.variable)].offset;
+        const std::int64_t value = evaluator.load(offset);
+        if (value == limits[static_cast<std::size_t>(instruction.loop)]) {
+            ++pc;
+            return;
+        }
+        store(evaluator, instruction.target, instruction.downward ? value - 1 : value + 1);
+        pc = instruction.jump;
+        return;
+    }
+    case Kind::Test: pc = evaluator.ordinal(instruction.a) != 0 ? pc + 1 : instruction.jump; return;
+    case Kind::Case: {
+        const std::int64_t value = evaluator.ordinal(instruction.a);
+        pc = instruction.jump;
+        for (const CaseLabel &label : instruction.labels) {
+            if (value >= label.low && value <= label.high) {
+                pc = label.jump;
+                break;
+            }
+        }
+        return;
+    }
+    case Kind::Break:
+    case Kind::Continue:
+    case Kind::Jump: pc = instruction.jump; return;
+    case Kind::Read:
+    case Kind::End: break;
+    }
+}
+
+void RunState::finish(Step &step, Evaluator &evaluator)
+{
+    step.written.reserve(writes.size());
+    for (const Location &location : writes)
+        step.written.push_back(Access{location, evaluator.valueAt(location)});
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const Location &location = reads[k];
+        if (std::find(writes.begin(), writes.end(), location) != writes.end()
+            || std::find(reads.begin(), reads.begin() + static_cast<std::ptrdiff_t>(k), location)
+                   != reads.begin() + static_cast<std::ptrdiff_t>(k))
+            continue;
+        step.read.push_back(Access{location, evaluator.valueAt(location)});
+    }
+}
+
+Step RunState::step()
+{
+    if (over) {
+        Step again = finalStep;
+        again.output.clear();
+        again.written.clear();
+        again.read.clear();
+        return again;
+    }
+    reads.clear();
+    writes.clear();
+    Evaluator evaluator(*data, &memory, &random);
+    evaluator.reads = &reads;
+    Step step;
+    step.output = std::move(echo);
+    echo.clear();
+    const std::vector<Instruction> &instructions = data->instructions;
+    while (instructions[static_cast<std::size_t>(pc)].kind == Instruction::Kind::Jump)
+        pc = instructions[static_cast<std::size_t>(pc)].jump;
+    const Instruction &instruction = instructions[static_cast<std::size_t>(pc)];
+    step.line = instruction.line;
+    step.loops = data->loopSets[static_cast<std::size_t>(instruction.loopSet)];
+    try {
+        if (instruction.kind == Instruction::Kind::End) {
+            step.kind = Step::Kind::Ended;
+            step.line = 0;
+            step.loops.clear();
+            over = true;
+            finalStep = step;
+            ++steps;
+            return step;
+        }
+        if (instruction.kind == Instruction::Kind::Read) {
+            if (!read(instruction, evaluator)) {
+                waiting = true;
+                step.kind = Step::Kind::WaitingForInput;
+                step.output += echo;
+                echo.clear();
+                return step;
+            }
+            waiting = false;
+            step.output += echo;
+            echo.clear();
+            ++pc;
+        } else {
+            execute(instruction, evaluator, step.output);
+        }
+    } catch (const RunError &error) {
+        step.kind = Step::Kind::RuntimeError;
+        step.error = QStringLiteral("Строка %1: %2").arg(instruction.line).arg(error.message);
+        finish(step, evaluator);
+        over = true;
+        finalStep = step;
+        ++steps;
+        return step;
+    }
+    finish(step, evaluator);
+    ++steps;
+    return step;
+}
+
+std::optional<QString> RunState::supplyInput(const QString &line)
+{
+    if (over)
+        return QStringLiteral("программа уже закончилась");
+    QString cleaned = line;
+    cleaned.remove(u'\r');
+    cleaned.replace(u'\n', u' ');
+    const Instruction &instruction = data->instructions[static_cast<std::size_t>(pc)];
+    if (instruction.kind == Instruction::Kind::Read) {
+        QString invalid;
+        const QString text = input.mid(inputPosition) + cleaned + u'\n';
+        if (scanRead(instruction, text, 0, &invalid) == ReadResult::Invalid)
+            return invalid;
+    }
+    input += cleaned + u'\n';
+    recording.inputLines.append(cleaned);
+    echo += cleaned + u'\n';
+    waiting = false;
+    return std::nullopt;
+}
+
+// --- Run ----------------------------------------------------------------------
+
+Run::Run(std::shared_ptr<const Program> program) : Run(std::move(program), Options()) {}
+
+Run::Run(std::shared_ptr<const Program> program, Options options)
+    : m_state(std::make_unique<RunState>(std::move(program), std::move(options)))
+{
+}
+
+Run::Run(const Run &other) : m_state(std::make_unique<RunState>(*other.m_state)) {}
+
+Run &Run::operator=(const Run &other)
+{
+    if (this != &other)
+        m_state = std::make_unique<RunState>(*other.m_state);
+    return *this;
+}
+
+Run::Run(Run &&) noexcept = default;
+Run &Run::operator=(Run &&) noexcept = default;
+Run::~Run() = default;
+
+Step Run::step()
+{
+    return m_state->step();
+}
+
+std::optional<QString> Run::supplyInput(const QString &line)
+{
+    return m_state->supplyInput(line);
+}
+
+bool Run::isWaitingForInput() const
+{
+    return m_state->waiting;
+}
+
+bool Run::isOver() const
+{
+    return m_state->over;
+}
+
+Value Run::value(const Location &location) const
+{
+    if (location.variable < 0
+        || location.variable >= static_cast<int>(m_state->data->variables.size()))
+        return {};
+    return Evaluator::valueIn(*m_state->data, m_state->memory, location);
+}
+
+const Recording &Run::recording() const
+{
+    return m_state->recording;
+}
+
+std::uint64_t Run::stepCount() const
+{
+    return m_state->steps;
+}
+
+const Program &Run::program() const
+{
+    return *m_state->program;
+}
+
+} // namespace pascal

@@ -1,0 +1,274 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "Scanner.h"
+
+#include "Format.h"
+
+#include <array>
+#include <limits>
+
+namespace pascal {
+
+namespace {
+
+bool isLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int digitValue(QChar c)
+{
+    if (isDigit(c))
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return 99;
+}
+
+} // namespace
+
+Scanner::Scanner(const QString &text) : m_text(text) {}
+
+QChar Scanner::peek(int ahead) const
+{
+    const int at = m_position + ahead;
+    return at < m_text.size() ? m_text.at(at) : QChar();
+}
+
+void Scanner::advance()
+{
+    if (m_position >= m_text.size())
+        return;
+    if (m_text.at(m_position) == u'\n') {
+        ++m_line;
+        m_column = 1;
+    } else {
+        ++m_column;
+    }
+    ++m_position;
+}
+
+void Scanner::fail(int line, int column, const QString &message) const
+{
+    throw CompileError{line, column, message};
+}
+
+void Scanner::skipBlanksAndComments()
+{
+    for (;;) {
+        const QChar c = peek();
+        if (c.isNull() && m_position >= m_text.size())
+            return;
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'
+            || c == QChar(0xFEFF)) {
+            advance();
+        } else if (c == u'{') {
+            const int line = m_line;
+            const int column = m_column;
+            while (m_position < m_text.size() && peek() != u'}')
+                advance();
+            if (m_position >= m_text.size())
+                fail(line, column, QStringLiteral("незакрытый комментарий: нет «}»"));
+            advance();
+        } else if (c == u'(' && peek(1) == u'*') {
+            const int line = m_line;
+            const int column = m_column;
+            advance();
+            advance();
+            while (m_position < m_text.size() && !(peek() == u'*' && peek(1) == u')'))
+                advance();
+            if (m_position >= m_text.size())
+                fail(line, column, QStringLiteral("незакрытый комментарий: нет «*)»"));
+            advance();
+            advance();
+        } else if (c == u'/' && peek(1) == u'/') {
+            while (m_position < m_text.size() && peek() != u'\n')
+                advance();
+        } else {
+            return;
+        }
+    }
+}
+
+Token Scanner::next()
+{
+    skipBlanksAndComments();
+    Token token;
+    token.line = m_line;
+    token.column = m_column;
+    if (m_position >= m_text.size())
+        return token;
+    const QChar c = peek();
+    if (isLetter(c))
+        return word();
+    if (isDigit(c) || ((c == u'$' || c == u'%' || c == u'&') && digitValue(peek(1)) < 16))
+        return number();
+    if (c == u'\'' || c == u'#')
+        return string();
+    token.kind = Token::Kind::Symbol;
+    static const std::array<const char *, 5> pairs = {":=", "<=", ">=", "<>", ".."};
+    for (const char *pair : pairs) {
+        if (c == QLatin1Char(pair[0]) && peek(1) == QLatin1Char(pair[1])) {
+            token.text = QLatin1String(pair);
+            advance();
+            advance();
+            return token;
+        }
+    }
+    if (QStringLiteral("+-*/=<>()[],;:.^@").contains(c)) {
+        token.text = c;
+        advance();
+        return token;
+    }
+    fail(m_line, m_column, QStringLiteral("недопустимый символ «%1»").arg(c));
+}
+
+Token Scanner::word()
+{
+    Token token;
+    token.kind = Token::Kind::Identifier;
+    token.line = m_line;
+    token.column = m_column;
+    const int start = m_position;
+    while (isLetter(peek()) || isDigit(peek()))
+        advance();
+    token.text = m_text.mid(start, m_position - start);
+    token.word = token.text.toLower();
+    return token;
+}
+
+// Decimal, $hex, %binary and &octal integers; reals with a fraction or an
+// exponent. "1..5" is an integer followed by "..".
+Token Scanner::number()
+{
+    Token token;
+    token.kind = Token::Kind::Integer;
+    token.line = m_line;
+    token.column = m_column;
+    const int start = m_position;
+    int base = 10;
+    if (peek() == u'$')
+        base = 16;
+    else if (peek() == u'%')
+        base = 2;
+    else if (peek() == u'&')
+        base = 8;
+    if (base != 10)
+        advance();
+    bool tooLarge = false;
+    std::uint64_t value = 0;
+    while (digitValue(peek()) < base) {
+        const auto digit = static_cast<std::uint64_t>(digitValue(peek()));
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit)
+                        / static_cast<std::uint64_t>(base))
+            tooLarge = true;
+        value = value * static_cast<std::uint64_t>(base) + digit;
+        advance();
+    }
+    bool isReal = false;
+    if (base == 10 && peek() == u'.' && isDigit(peek(1))) {
+        isReal = true;
+        advance();
+        while (isDigit(peek()))
+            advance();
+    }
+    if (base == 10 && (peek() == u'e' || peek() == u'E')
+        && (isDigit(peek(1)) || ((peek(1) == u'+' || peek(1) == u'-') && isDigit(peek(2))))) {
+        isReal = true;
+        advance();
+        if (peek() == u'+' || peek() == u'-')
+            advance();
+        while (isDigit(peek()))
+            advance();
+    }
+    token.text = m_text.mid(start, m_position - start);
+    if (isLetter(peek()))
+        fail(m_line, m_column,
+             QStringLiteral("неверная запись числа «%1»").arg(token.text + peek()));
+    if (isReal) {
+        token.kind = Token::Kind::Real;
+        const auto real = format::readReal(token.text);
+        if (!real)
+            fail(token.line, token.column,
+                 QStringLiteral("неверная запись числа «%1»").arg(token.text));
+        token.real = *real;
+        return token;
+    }
+    if (tooLarge || value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        if (base != 10 || tooLarge)
+            fail(token.line, token.column,
+                 QStringLiteral("слишком большое число %1").arg(token.text));
+        // Free Pascal reads such a decimal as a real.
+        token.kind = Token::Kind::Real;
+        token.real = static_cast<long double>(value);
+        return token;
+    }
+    token.integer = static_cast<std::int64_t>(value);
+    return token;
+}
+
+// 'text', with '' for a quote, and #code characters, joined as written:
+// 'one'#10'two'.
+Token Scanner::string()
+{
+    Token token;
+    token.kind = Token::Kind::String;
+    token.line = m_line;
+    token.column = m_column;
+    for (;;) {
+        if (peek() == u'\'') {
+            const int line = m_line;
+            const int column = m_column;
+            advance();
+            for (;;) {
+                if (m_position >= m_text.size() || peek() == u'\n' || peek() == u'\r')
+                    fail(line, column,
+                         QStringLiteral("незакрытая строка: нет «'» до конца строки"));
+                if (peek() == u'\'') {
+                    if (peek(1) == u'\'') {
+                        token.text += u'\'';
+                        advance();
+                        advance();
+                        continue;
+                    }
+                    advance();
+                    break;
+                }
+                token.text += peek();
+                advance();
+            }
+        } else if (peek() == u'#') {
+            const int line = m_line;
+            const int column = m_column;
+            advance();
+            int base = 10;
+            if (peek() == u'$') {
+                base = 16;
+                advance();
+            }
+            if (digitValue(peek()) >= base)
+                fail(line, column, QStringLiteral("после «#» ожидался код символа"));
+            int code = 0;
+            while (digitValue(peek()) < base) {
+                code = code * base + digitValue(peek());
+                if (code > 255)
+                    fail(line, column, QStringLiteral("код символа больше 255"));
+                advance();
+            }
+            token.text += QChar(code);
+        } else {
+            return token;
+        }
+    }
+}
+
+} // namespace pascal

@@ -1,0 +1,166 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Programs that Free Pascal (fpc -Mobjfpc -Cr -Co) refuses, or that use
+// what the engine does not run, and the one message each gets before the
+// run: its text in Russian and the line and column it points at (the start
+// of the token at fault).
+
+#include "pascal/Program.h"
+
+#include <QTest>
+
+#include <variant>
+
+using namespace pascal;
+
+class TestPascalErrors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errors_data();
+    void errors();
+    void diagnosticText();
+    void deepNestingGivesAMessage_data();
+    void deepNestingGivesAMessage();
+};
+
+void TestPascalErrors::errors_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("message");
+
+    const auto row = [](const char *name, const char *source, int line, int column,
+                        const char *message) {
+        QTest::newRow(name) << QString::fromUtf8(source) << line << column
+                            << QString::fromUtf8(message);
+    };
+
+    row("missing semicolon", "var x: integer;\nbegin\n  x := 1\n  writeln(x)\nend.\n", 4, 3,
+        "ожидалась «;», а встретилось «writeln»");
+    row("missing then", "var x: integer;\nbegin\n  if x > 1 writeln(x)\nend.\n", 3, 12,
+        "ожидалась «then», а встретилось «writeln»");
+    row("missing final dot", "begin\n  writeln(1)\nend\n", 4, 1,
+        "ожидалась «.», а встретилось «конец текста»");
+    row("unknown name", "begin\n  y := 1;\nend.\n", 2, 3, "неизвестное имя «y»");
+    row("unknown name in an expression", "var x: integer;\nbegin\n  x := y + 1;\nend.\n", 3, 8,
+        "неизвестное имя «y»");
+    row("declared twice", "var x: integer;\n    X: real;\nbegin\nend.\n", 2, 5,
+        "имя «X» уже объявлено");
+    row("real assigned to an integer", "var x: integer;\nbegin\n  x := 2.5;\nend.\n", 3, 8,
+        "несовместимые типы: ожидался integer, а получен real");
+    row("and on integers as a condition",
+        "var a, b: integer;\nbegin\n  if a and b then a := 1;\nend.\n", 3, 6,
+        "условие должно быть типа boolean, а получен integer");
+    row("indexing a scalar", "var x: integer;\nbegin\n  x[1] := 2;\nend.\n", 3, 4,
+        "«x» не массив, у него нет индексов");
+    row("too many indices", "var a: array[1..3] of integer;\nbegin\n  a[1, 2] := 0;\nend.\n", 3, 8,
+        "у массива a один индекс");
+    row("too few indices", "var a: array[1..3, 1..3] of integer;\nbegin\n  a[1] := 0;\nend.\n", 3,
+        3, "у массива a два индекса, а указан 1");
+    row("constant index out of range",
+        "var a: array[1..5] of integer;\nbegin\n  a[6] := 0;\nend.\n", 3, 5,
+        "индекс 6 вне границ массива a [1..5]");
+    row("bad array bounds", "var a: array[5..1] of integer;\nbegin\nend.\n", 1, 14,
+        "неверные границы массива: нижняя 5 больше верхней 1");
+    row("5 div 0", "var x: integer;\nbegin\n  x := 5 div 0;\nend.\n", 3, 10, "деление на ноль");
+    row("a variable div 0", "var x: integer;\nbegin\n  x := x mod (2 - 2);\nend.\n", 3, 10,
+        "деление на ноль");
+    row("round of a constant beyond 64 bits", "var x: integer;\nbegin\n  x := round(1e30);\nend.\n",
+        3, 8, "ошибка в постоянном выражении: число 1e+30 не помещается в целое");
+    row("shifts", "var x: integer;\nbegin\n  x := x shl 2;\nend.\n", 3, 10,
+        "«shl» не поддерживается");
+    row("chr(300)", "var c: char;\nbegin\n  c := chr(300);\nend.\n", 3, 8,
+        "ошибка в постоянном выражении: значение 300 вне диапазона char (0..255)");
+    row("2147483647 + 1 to an integer", "var x: integer;\nbegin\n  x := 2147483647 + 1;\nend.\n", 3,
+        19, "значение 2147483648 вне диапазона integer");
+    row("assigning to the for variable",
+        "var i: integer;\nbegin\n  for i := 1 to 3 do\n  begin\n    i := 5\n  end;\nend.\n", 5, 5,
+        "нельзя изменять переменную цикла «i» внутри цикла");
+    row("reading into the for variable",
+        "var i: integer;\nbegin\n  for i := 1 to 3 do\n    read(i);\nend.\n", 4, 10,
+        "нельзя изменять переменную цикла «i» внутри цикла");
+    row("unterminated comment", "begin\n  { no end\n  writeln(1);\nend.\n", 2, 3,
+        "незакрытый комментарий: нет «}»");
+    row("unterminated (* comment", "begin\n  (* no end\nend.\n", 2, 3,
+        "незакрытый комментарий: нет «*)»");
+    row("unterminated string", "begin\n  writeln('abc);\nend.\n", 2, 11,
+        "незакрытая строка: нет «'» до конца строки");
+    row("procedures", "procedure p;\nbegin\nend;\nbegin\nend.\n", 1, 1,
+        "процедуры и функции программы не поддерживаются");
+    row("uses", "uses crt;\nbegin\nend.\n", 1, 1, "подключение модулей (uses) не поддерживается");
+    row("string variables", "var s: string;\nbegin\nend.\n", 1, 8,
+        "строковые переменные не поддерживаются");
+    row("records", "type p = record x: integer end;\nbegin\nend.\n", 1, 10,
+        "записи (record) не поддерживаются");
+    row("pointers", "var p: ^integer;\nbegin\nend.\n", 1, 8, "указатели не поддерживаются");
+    row("goto", "begin\n  goto 1;\nend.\n", 2, 3, "«goto» не поддерживается");
+    row("with", "begin\n  with x do;\nend.\n", 2, 3, "«with» не поддерживается");
+    row("break outside a loop", "begin\n  break;\nend.\n", 2, 3, "break вне цикла");
+    row("div on reals", "var r: real;\nbegin\n  r := r div 2;\nend.\n", 3, 10,
+        "операция div применима только к целым, а получен real");
+    row("wrong initial value count", "const a: array[1..3] of integer = (1, 2);\nbegin\nend.\n", 1,
+        40, "ожидалось 3 значений, а получено 2");
+    row("duplicate case label",
+        "var x: integer;\nbegin\n  case x of\n    1: x := 2;\n    1: x := 3;\n  end;\nend.\n", 5, 5,
+        "метка варианта встречается в case дважды");
+    row("string compared", "var c: char;\nbegin\n  if c = 'ab' then;\nend.\n", 3, 8,
+        "сравнение строк не поддерживается");
+    row("invalid character", "begin\n  writeln(1 ? 2);\nend.\n", 2, 13, "недопустимый символ «?»");
+}
+
+void TestPascalErrors::errors()
+{
+    QFETCH(QString, source);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, message);
+    const auto result = Program::compile(source);
+    const auto *diagnostic = std::get_if<Diagnostic>(&result);
+    QVERIFY2(diagnostic, "the program compiled");
+    QCOMPARE(diagnostic->message, message);
+    QCOMPARE(diagnostic->line, line);
+    QCOMPARE(diagnostic->column, column);
+}
+
+void TestPascalErrors::diagnosticText()
+{
+    const Diagnostic diagnostic{6, 3, QStringLiteral("ожидалась «;», а встретилось «writeln»")};
+    QCOMPARE(diagnostic.text(),
+             QStringLiteral("Строка 6, позиция 3: ожидалась «;», а встретилось «writeln»"));
+}
+
+void TestPascalErrors::deepNestingGivesAMessage_data()
+{
+    QTest::addColumn<QString>("source");
+    const int depth = 100000;
+    QTest::newRow("parentheses") << QStringLiteral(
+                                        "var x: integer;\nbegin\n  x := %1 1 %2;\nend.\n")
+                                        .arg(QString(depth, u'('), QString(depth, u')'));
+    QTest::newRow("begin blocks") << QStringLiteral("program p;\nbegin\n%1\n%2\nend.\n")
+                                         .arg(QStringLiteral("begin ").repeated(depth),
+                                              QStringLiteral("end; ").repeated(depth));
+    QTest::newRow("unary minus") << QStringLiteral("var x: integer;\nbegin\n  x := %1 1;\nend.\n")
+                                        .arg(QStringLiteral("- ").repeated(depth));
+    QTest::newRow("a long sum") << QStringLiteral("var x: integer;\nbegin\n  x := x%1;\nend.\n")
+                                       .arg(QStringLiteral(" + x").repeated(depth));
+    QTest::newRow("nested ifs") << QStringLiteral("var x: integer;\nbegin\n%1 x := 1;\nend.\n")
+                                       .arg(QStringLiteral("if x = 0 then ").repeated(depth));
+}
+
+void TestPascalErrors::deepNestingGivesAMessage()
+{
+    QFETCH(QString, source);
+    const auto result = Program::compile(source);
+    const auto *diagnostic = std::get_if<Diagnostic>(&result);
+    QVERIFY(diagnostic);
+    QCOMPARE(diagnostic->message, QStringLiteral("слишком глубокая вложенность"));
+    QCOMPARE(diagnostic->line, 3);
+}
+
+QTEST_GUILESS_MAIN(TestPascalErrors)
+#include "tst_pascal_errors.moc"

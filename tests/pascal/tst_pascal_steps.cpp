@@ -1,0 +1,669 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Short programs and the steps a viewer sees of them, written in the form
+// `pascalrun --steps` prints: `LINE W:written R:read L:loops`. The expected
+// steps follow the stepping rules by hand (a for line on entry and after
+// every pass, the final test writing nothing; indices and a for loop's own
+// variable never read; both read and written counts as written); screens
+// and run-time stops are Free Pascal's (fpc -Mobjfpc -Cr -Co).
+
+#include "pascal/Program.h"
+#include "pascal/Run.h"
+
+#include <QTest>
+
+#include <memory>
+#include <variant>
+
+using namespace pascal;
+
+namespace {
+
+std::shared_ptr<const Program> compiled(const QString &source)
+{
+    auto result = Program::compile(source);
+    if (const auto *diagnostic = std::get_if<Diagnostic>(&result)) {
+        qWarning("%s", qPrintable(diagnostic->text()));
+        return nullptr;
+    }
+    return std::get<std::shared_ptr<const Program>>(result);
+}
+
+QString names(const Program &program, const std::vector<Access> &accesses)
+{
+    QStringList list;
+    for (const Access &access : accesses)
+        list << program.spell(access.where, Program::Spelling::Compact);
+    return list.isEmpty() ? QStringLiteral("-") : list.join(u',');
+}
+
+QString describe(const Program &program, const Step &step)
+{
+    if (step.kind == Step::Kind::Ended)
+        return QStringLiteral("end");
+    QStringList loops;
+    for (const LoopLines &loop : step.loops)
+        loops << QStringLiteral("%1-%2").arg(loop.first).arg(loop.last);
+    QString text = QStringLiteral("%1 W:%2 R:%3 L:%4")
+                       .arg(step.line)
+                       .arg(names(program, step.written), names(program, step.read),
+                            loops.isEmpty() ? QStringLiteral("-") : loops.join(u','));
+    if (step.kind == Step::Kind::WaitingForInput)
+        text += QStringLiteral(" waits");
+    if (step.kind == Step::Kind::RuntimeError)
+        text += QStringLiteral(" error");
+    return text;
+}
+
+// Runs a program to its end (or `limit` steps) without input.
+struct Outcome
+{
+    QStringList steps;
+    QString screen;
+    QString error;
+};
+
+Outcome runToEnd(const QString &source, const QString &input = {}, int limit = 10000)
+{
+    Outcome outcome;
+    const auto program = compiled(source);
+    if (!program)
+        return outcome;
+    Run::Options options;
+    options.interactive = false;
+    options.streamInput = input;
+    options.clock = [] { return std::uint64_t{1}; };
+    Run run(program, options);
+    for (int k = 0; k < limit; ++k) {
+        const Step step = run.step();
+        outcome.steps << describe(*program, step);
+        outcome.screen += step.output;
+        if (step.kind == Step::Kind::RuntimeError)
+            outcome.error = step.error;
+        if (run.isOver())
+            break;
+    }
+    return outcome;
+}
+
+} // namespace
+
+class TestPascalSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void steps_data();
+    void steps();
+    void runtimeErrors_data();
+    void runtimeErrors();
+    void streamInput_data();
+    void streamInput();
+    void interactiveInput();
+    void refusedInputChangesNothing();
+    void replay();
+    void copiedRunGoesOnAlone();
+    void finalStepRepeats();
+    void valuesAndSpelling();
+    void tightLoopNeverEnds();
+};
+
+void TestPascalSteps::steps_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("screen");
+
+    QTest::newRow("assignments, two on one line")
+        << QStringLiteral("var x, y: integer;\n"
+                          "begin\n"
+                          "  x := 2;\n"
+                          "  y := x + 3; x := y\n"
+                          "end.\n")
+        << QStringList{"3 W:x R:- L:-", "4 W:y R:x L:-", "4 W:x R:y L:-", "end"} << QString();
+
+    QTest::newRow("for: entry, after each pass, final test") << QStringLiteral(
+        "var i, s: integer;\n"
+        "begin\n"
+        "  s := 0;\n"
+        "  for i := 1 to 3 do\n"
+        "    s := s + i;\n"
+        "  writeln(s, ' ', i);\n"
+        "end.\n") << QStringList{"3 W:s R:- L:-",   "4 W:i R:- L:4-5",
+                                 "5 W:s R:i L:4-5", "4 W:i R:- L:4-5",
+                                 "5 W:s R:i L:4-5", "4 W:i R:- L:4-5",
+                                 "5 W:s R:i L:4-5", "4 W:- R:- L:4-5",
+                                 "6 W:- R:s,i L:-", "end"} << QStringLiteral("6 3\n");
+
+    QTest::newRow("for over an empty range reads its bounds only")
+        << QStringLiteral("var i, n: integer;\n"
+                          "begin\n"
+                          "  n := 3;\n"
+                          "  for i := 5 to n do\n"
+                          "    writeln(i);\n"
+                          "  writeln(i);\n"
+                          "end.\n")
+        << QStringList{"3 W:n R:- L:-", "4 W:- R:n L:4-5", "6 W:- R:i L:-", "end"}
+        << QStringLiteral("0\n");
+
+    QTest::newRow("downto, nested, cells of a 2-D array")
+        << QStringLiteral("var i, j: integer;\n"
+                          "  a: array[1..2, 0..1] of integer;\n"
+                          "begin\n"
+                          "  for i := 2 downto 1 do\n"
+                          "    for j := 0 to 1 do\n"
+                          "      a[i, j] := i * j;\n"
+                          "end.\n")
+        << QStringList{"4 W:i R:- L:4-6",
+                       "5 W:j R:- L:4-6,5-6",
+                       "6 W:a[2,0] R:i,j L:4-6,5-6",
+                       "5 W:j R:- L:4-6,5-6",
+                       "6 W:a[2,1] R:i,j L:4-6,5-6",
+                       "5 W:- R:- L:4-6,5-6",
+                       "4 W:i R:- L:4-6",
+                       "5 W:j R:- L:4-6,5-6",
+                       "6 W:a[1,0] R:i,j L:4-6,5-6",
+                       "5 W:j R:- L:4-6,5-6",
+                       "6 W:a[1,1] R:i,j L:4-6,5-6",
+                       "5 W:- R:- L:4-6,5-6",
+                       "4 W:- R:- L:4-6",
+                       "end"}
+        << QString();
+
+    QTest::newRow("while and repeat test steps") << QStringLiteral("var k: integer;\n"
+                                                                   "begin\n"
+                                                                   "  k := 0;\n"
+                                                                   "  while k < 2 do\n"
+                                                                   "    k := k + 1;\n"
+                                                                   "  repeat\n"
+                                                                   "    k := k - 1\n"
+                                                                   "  until k = 0;\n"
+                                                                   "end.\n")
+                                                 << QStringList{"3 W:k R:- L:-",
+                                                                "4 W:- R:k L:4-5",
+                                                                "5 W:k R:- L:4-5",
+                                                                "4 W:- R:k L:4-5",
+                                                                "5 W:k R:- L:4-5",
+                                                                "4 W:- R:k L:4-5",
+                                                                "7 W:k R:- L:6-8",
+                                                                "8 W:- R:k L:6-8",
+                                                                "7 W:k R:- L:6-8",
+                                                                "8 W:- R:k L:6-8",
+                                                                "end"}
+                                                 << QString();
+
+    QTest::newRow("if and case: the test, then the branch")
+        << QStringLiteral("var x: integer; c: char;\n"
+                          "begin\n"
+                          "  x := 7;\n"
+                          "  if x > 5 then writeln('big') else writeln('small');\n"
+                          "  c := 'b';\n"
+                          "  case c of\n"
+                          "    'a': x := 1;\n"
+                          "    'b', 'c': x := 2;\n"
+                          "  else\n"
+                          "    x := 3\n"
+                          "  end;\n"
+                          "  writeln(x);\n"
+                          "end.\n")
+        << QStringList{"3 W:x R:- L:-", "4 W:- R:x L:-", "4 W:- R:- L:-",  "5 W:c R:- L:-",
+                       "6 W:- R:c L:-", "8 W:x R:- L:-", "12 W:- R:x L:-", "end"}
+        << QStringLiteral("big\n2\n");
+
+    QTest::newRow("break and continue are steps") << QStringLiteral("var i, s: integer;\n"
+                                                                    "begin\n"
+                                                                    "  for i := 1 to 5 do\n"
+                                                                    "  begin\n"
+                                                                    "    if i = 2 then continue;\n"
+                                                                    "    if i = 4 then break;\n"
+                                                                    "    s := s + i\n"
+                                                                    "  end;\n"
+                                                                    "  writeln(s, ' ', i);\n"
+                                                                    "end.\n")
+                                                  << QStringList{"3 W:i R:- L:3-8",
+                                                                 "5 W:- R:i L:3-8",
+                                                                 "6 W:- R:i L:3-8",
+                                                                 "7 W:s R:i L:3-8",
+                                                                 "3 W:i R:- L:3-8",
+                                                                 "5 W:- R:i L:3-8",
+                                                                 "5 W:- R:- L:3-8",
+                                                                 "3 W:i R:- L:3-8",
+                                                                 "5 W:- R:i L:3-8",
+                                                                 "6 W:- R:i L:3-8",
+                                                                 "7 W:s R:i L:3-8",
+                                                                 "3 W:i R:- L:3-8",
+                                                                 "5 W:- R:i L:3-8",
+                                                                 "6 W:- R:i L:3-8",
+                                                                 "6 W:- R:- L:3-8",
+                                                                 "9 W:- R:s,i L:-",
+                                                                 "end"}
+                                                  << QStringLiteral("4 4\n");
+
+    QTest::newRow("and short-circuits past the array's end")
+        << QStringLiteral("const n = 3;\n"
+                          "var a: array[1..n] of integer; i: integer;\n"
+                          "begin\n"
+                          "  i := 4;\n"
+                          "  if (i <= n) and (a[i] <> 0) then writeln('no');\n"
+                          "end.\n")
+        << QStringList{"4 W:i R:- L:-", "5 W:- R:i L:-", "end"} << QString();
+
+    QTest::newRow("a cell read and written counts as written")
+        << QStringLiteral("var a: array[1..2] of integer;\n"
+                          "begin\n"
+                          "  a[1] := 5;\n"
+                          "  a[2] := a[2] + a[1];\n"
+                          "  inc(a[1], a[2]);\n"
+                          "  writeln(a[1], a[2]:3);\n"
+                          "end.\n")
+        << QStringList{"3 W:a[1] R:- L:-", "4 W:a[2] R:a[1] L:-", "5 W:a[1] R:a[2] L:-",
+                       "6 W:- R:a[1],a[2] L:-", "end"}
+        << QStringLiteral("10  5\n");
+
+    QTest::newRow("typed constant array gives test data")
+        << QStringLiteral("const a: array[1..3] of integer = (3, 1, 2);\n"
+                          "var s: integer;\n"
+                          "begin\n"
+                          "  s := a[1] * a[3];\n"
+                          "  writeln(s);\n"
+                          "end.\n")
+        << QStringList{"4 W:s R:a[1],a[3] L:-", "5 W:- R:s L:-", "end"} << QStringLiteral("6\n");
+
+    QTest::newRow("randomize is a step of its own")
+        << QStringLiteral("program r;\n"
+                          "var x: integer;\n"
+                          "begin\n"
+                          "  randomize;\n"
+                          "  x := random(10);\n"
+                          "end.\n")
+        << QStringList{"4 W:- R:- L:-", "5 W:x R:- L:-", "end"} << QString();
+
+    QTest::newRow("64-bit expressions, indices never read")
+        << QStringLiteral("var x, i: integer; b: array[1..2] of integer;\n"
+                          "begin\n"
+                          "  x := 2000000000; i := 2;\n"
+                          "  writeln(x + x);\n"
+                          "  b[i] := x div 1000;\n"
+                          "  writeln(b[i] - b[1]);\n"
+                          "end.\n")
+        << QStringList{"3 W:x R:- L:-",    "3 W:i R:- L:-",         "4 W:- R:x L:-",
+                       "5 W:b[2] R:x L:-", "6 W:- R:b[2],b[1] L:-", "end"}
+        << QStringLiteral("4000000000\n2000000\n");
+
+    QTest::newRow("halt is a step, then the run ends")
+        << QStringLiteral("var i: integer;\n"
+                          "begin\n"
+                          "  for i := 1 to 3 do\n"
+                          "    if i = 2 then halt;\n"
+                          "  writeln('never');\n"
+                          "end.\n")
+        << QStringList{"3 W:i R:- L:3-4", "4 W:- R:i L:3-4", "3 W:i R:- L:3-4",
+                       "4 W:- R:i L:3-4", "4 W:- R:- L:3-4", "end"}
+        << QString();
+
+    QTest::newRow("nested while inside for, begin and end lines") << QStringLiteral(
+        "var i, k: integer;\n"
+        "begin\n"
+        "  for i := 1 to 2 do\n"
+        "  begin\n"
+        "    k := i;\n"
+        "    while k > 1 do\n"
+        "    begin\n"
+        "      k := k - 1\n"
+        "    end\n"
+        "  end\n"
+        "end.\n") << QStringList{"3 W:i R:- L:3-10",     "5 W:k R:i L:3-10",
+                                 "6 W:- R:k L:3-10,6-9", "3 W:i R:- L:3-10",
+                                 "5 W:k R:i L:3-10",     "6 W:- R:k L:3-10,6-9",
+                                 "8 W:k R:- L:3-10,6-9", "6 W:- R:k L:3-10,6-9",
+                                 "3 W:- R:- L:3-10",     "end"} << QString();
+}
+
+void TestPascalSteps::steps()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, screen);
+    const Outcome outcome = runToEnd(source);
+    QCOMPARE(outcome.steps, expected);
+    QCOMPARE(outcome.screen, screen);
+    QCOMPARE(outcome.error, QString());
+}
+
+void TestPascalSteps::runtimeErrors_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("lastStep");
+
+    QTest::newRow("index past the array's end")
+        << QStringLiteral("var a: array[1..5] of integer; i: integer;\n"
+                          "begin\n"
+                          "  for i := 1 to 6 do\n"
+                          "    a[i] := i;\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: индекс 6 вне границ массива a [1..5]")
+        << QStringLiteral("4 W:- R:i L:3-4 error");
+    QTest::newRow("stored value out of integer's range")
+        << QStringLiteral("var x: integer;\n"
+                          "begin\n"
+                          "  x := 2000000000;\n"
+                          "  writeln(x + x);\n"
+                          "  x := x + x;\n"
+                          "end.\n")
+        << QStringLiteral("4000000000\n")
+        << QStringLiteral("Строка 5: значение 4000000000 вне диапазона integer")
+        << QStringLiteral("5 W:- R:x L:- error");
+    QTest::newRow("div by zero") << QStringLiteral("var x, z: integer;\n"
+                                                   "begin\n"
+                                                   "  writeln('before');\n"
+                                                   "  x := 5 div z;\n"
+                                                   "end.\n")
+                                 << QStringLiteral("before\n")
+                                 << QStringLiteral("Строка 4: деление на ноль")
+                                 << QStringLiteral("4 W:- R:z L:- error");
+    QTest::newRow("overflow beyond 64 bits")
+        << QStringLiteral("var x: integer;\n"
+                          "begin\n"
+                          "  x := 2147483647;\n"
+                          "  writeln(x * x * x * x);\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: переполнение: результат не помещается в 64 бита")
+        << QStringLiteral("4 W:- R:x L:- error");
+    QTest::newRow("real division by zero")
+        << QStringLiteral("var r: real; z: integer;\n"
+                          "begin\n"
+                          "  r := 1 / z;\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 3: деление на ноль")
+        << QStringLiteral("3 W:- R:z L:- error");
+    QTest::newRow("zero by zero")
+        << QStringLiteral("var r: real; z: integer;\n"
+                          "begin\n"
+                          "  r := z / z;\n"
+                          "end.\n")
+        << QString()
+        << QStringLiteral("Строка 3: недопустимая операция с вещественными числами (0/0)")
+        << QStringLiteral("3 W:- R:z L:- error");
+    QTest::newRow("square root of a negative number")
+        << QStringLiteral("var r: real; z: integer;\n"
+                          "begin\n"
+                          "  r := sqrt(z - 1);\n"
+                          "end.\n")
+        << QString()
+        << QStringLiteral("Строка 3: недопустимая операция с вещественными числами: корень из "
+                          "отрицательного числа")
+        << QStringLiteral("3 W:- R:z L:- error");
+    QTest::newRow("real overflow")
+        << QStringLiteral("var r: real;\n"
+                          "begin\n"
+                          "  r := 1e300;\n"
+                          "  r := r * r;\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: переполнение вещественного числа")
+        << QStringLiteral("4 W:- R:r L:- error");
+    QTest::newRow("inc past integer's range")
+        << QStringLiteral("var x: integer;\n"
+                          "begin\n"
+                          "  x := 2147483647;\n"
+                          "  inc(x);\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: значение 2147483648 вне диапазона integer")
+        << QStringLiteral("4 W:- R:- L:- error");
+    QTest::newRow("chr of 300 at run time")
+        << QStringLiteral("var c: char; z: integer;\n"
+                          "begin\n"
+                          "  c := chr(z + 300);\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 3: значение 300 вне диапазона char (0..255)")
+        << QStringLiteral("3 W:- R:z L:- error");
+}
+
+void TestPascalSteps::runtimeErrors()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, screen);
+    QFETCH(QString, error);
+    QFETCH(QString, lastStep);
+    const Outcome outcome = runToEnd(source);
+    QCOMPARE(outcome.screen, screen);
+    QCOMPARE(outcome.error, error);
+    QVERIFY(!outcome.steps.isEmpty());
+    QCOMPARE(outcome.steps.last(), lastStep);
+}
+
+// Free Pascal's own screens for this program and these inputs.
+void TestPascalSteps::streamInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("invalid number stops the run")
+        << QStringLiteral("1 2\n3 4\nx\n5\n6 7\n2.5") << QStringLiteral("a=1\nb=2\nc=51\n")
+        << QStringLiteral("Строка 6: во входных данных «x» — не целое число");
+    QTest::newRow("empty input: integers read as 0, a real stops")
+        << QString() << QStringLiteral("a=0\nb=0\nc=26\n0 0\n")
+        << QStringLiteral("Строка 7: во входных данных «» — не число");
+    QTest::newRow("a char takes the line end, readln the next line")
+        << QStringLiteral("1 2\n3\n4 5\n2.5 6\n\nq\n9\n")
+        << QStringLiteral("a=1\nb=2\nc=51\n4 5\n2.500\na=6\nc=10\nok\n")
+        << QStringLiteral("Строка 11: во входных данных «q» — не целое число");
+    QTest::newRow("everything read")
+        << QStringLiteral("1 2\n3\n4 5\n2.5 6\nq\n9\n")
+        << QStringLiteral("a=1\nb=2\nc=51\n4 5\n2.500\na=6\nc=10\nok\na=9\n") << QString();
+}
+
+void TestPascalSteps::streamInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, screen);
+    QFETCH(QString, error);
+    const QString source = QStringLiteral("var a, b: integer; c: char; r: real;\n"
+                                          "begin\n"
+                                          "  read(a); writeln('a=', a);\n"
+                                          "  readln(b); writeln('b=', b);\n"
+                                          "  read(c); writeln('c=', ord(c));\n"
+                                          "  readln(a, b); writeln(a, ' ', b);\n"
+                                          "  read(r); writeln(r:0:3);\n"
+                                          "  read(a); writeln('a=', a);\n"
+                                          "  read(c); writeln('c=', ord(c));\n"
+                                          "  readln; writeln('ok');\n"
+                                          "  read(a); writeln('a=', a);\n"
+                                          "end.\n");
+    const Outcome outcome = runToEnd(source, input);
+    QCOMPARE(outcome.screen, screen);
+    QCOMPARE(outcome.error, error);
+}
+
+void TestPascalSteps::interactiveInput()
+{
+    const auto program = compiled(QStringLiteral("var a, b: integer;\n"
+                                                 "begin\n"
+                                                 "  readln(a, b);\n"
+                                                 "  writeln(a + b);\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    Step step = run.step();
+    QCOMPARE(describe(*program, step), QStringLiteral("3 W:- R:- L:- waits"));
+    QVERIFY(run.isWaitingForInput());
+    QCOMPARE(run.stepCount(), 0u);
+    QCOMPARE(run.supplyInput(QStringLiteral("2")), std::nullopt);
+    step = run.step();
+    QCOMPARE(describe(*program, step), QStringLiteral("3 W:- R:- L:- waits"));
+    QCOMPARE(step.output, QStringLiteral("2\n"));
+    QCOMPARE(run.supplyInput(QStringLiteral(" 3 ")), std::nullopt);
+    step = run.step();
+    QCOMPARE(describe(*program, step), QStringLiteral("3 W:a,b R:- L:-"));
+    QCOMPARE(step.output, QStringLiteral(" 3 \n"));
+    QVERIFY(!run.isWaitingForInput());
+    step = run.step();
+    QCOMPARE(step.output, QStringLiteral("5\n"));
+    QCOMPARE(run.step().kind, Step::Kind::Ended);
+    QCOMPARE(run.recording().inputLines, (QStringList{"2", " 3 "}));
+}
+
+void TestPascalSteps::refusedInputChangesNothing()
+{
+    const auto program = compiled(QStringLiteral("var n: integer; r: real;\n"
+                                                 "begin\n"
+                                                 "  read(n);\n"
+                                                 "  read(r);\n"
+                                                 "  writeln(n, ' ', r:0:2);\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
+    QCOMPARE(run.supplyInput(QStringLiteral("2.5")),
+             QStringLiteral("«2.5» — не целое число. Введите целое число."));
+    QCOMPARE(
+        run.supplyInput(QStringLiteral("3000000000")),
+        QStringLiteral(
+            "Число 3000000000 вне диапазона integer. Введите число от -2147483648 до 2147483647."));
+    QVERIFY(run.recording().inputLines.isEmpty());
+    QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
+    QCOMPARE(run.supplyInput(QStringLiteral("7")), std::nullopt);
+    Step step = run.step();
+    QCOMPARE(step.kind, Step::Kind::Statement);
+    QCOMPARE(step.output, QStringLiteral("7\n"));
+    QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
+    QCOMPARE(run.supplyInput(QStringLiteral("abc")),
+             QStringLiteral("«abc» — не число. Введите число."));
+    QCOMPARE(run.supplyInput(QStringLiteral("2.5")), std::nullopt);
+    QCOMPARE(run.step().kind, Step::Kind::Statement);
+    QCOMPARE(run.step().output, QStringLiteral("7 2.50\n"));
+}
+
+void TestPascalSteps::replay()
+{
+    const auto program = compiled(QStringLiteral("var x, n: integer;\n"
+                                                 "begin\n"
+                                                 "  randomize;\n"
+                                                 "  readln(n);\n"
+                                                 "  x := random(1000000) + n;\n"
+                                                 "  randomize;\n"
+                                                 "  writeln(x, ' ', random(1000000));\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    std::uint64_t tick = 100;
+    Run::Options options;
+    options.clock = [&tick] { return tick++; };
+    Run first(program, options);
+    QString screen;
+    for (int k = 0; k < 20 && !first.isOver(); ++k) {
+        const Step step = first.step();
+        screen += step.output;
+        if (step.kind == Step::Kind::WaitingForInput)
+            QCOMPARE(first.supplyInput(QStringLiteral("5")), std::nullopt);
+    }
+    QCOMPARE(first.recording().randomizeSeeds, (std::vector<std::uint64_t>{100, 101}));
+
+    Run::Options again;
+    again.clock = [] { return std::uint64_t{999}; };
+    again.replay = first.recording();
+    Run second(program, again);
+    QString replayed;
+    for (int k = 0; k < 20 && !second.isOver(); ++k) {
+        const Step step = second.step();
+        QVERIFY(step.kind != Step::Kind::WaitingForInput);
+        replayed += step.output;
+    }
+    QCOMPARE(replayed, screen);
+    QCOMPARE(second.recording().randomizeSeeds, first.recording().randomizeSeeds);
+    QCOMPARE(second.recording().inputLines, first.recording().inputLines);
+
+    // Without randomize a program repeats its values, as a compiled one does.
+    const auto fixed = compiled(QStringLiteral("begin writeln(random(1000000)) end."));
+    QVERIFY(fixed);
+    Run one(fixed);
+    Run two(fixed);
+    QCOMPARE(one.step().output, two.step().output);
+}
+
+void TestPascalSteps::copiedRunGoesOnAlone()
+{
+    const auto program = compiled(QStringLiteral("var i: integer; a: array[1..4] of integer;\n"
+                                                 "begin\n"
+                                                 "  for i := 1 to 4 do\n"
+                                                 "    a[i] := random(100);\n"
+                                                 "  for i := 1 to 4 do\n"
+                                                 "    write(a[i]:4);\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    for (int k = 0; k < 5; ++k)
+        run.step();
+    Run copy = run;
+    QCOMPARE(copy.stepCount(), run.stepCount());
+    QString original;
+    QString copied;
+    while (!run.isOver())
+        original += run.step().output;
+    const Location cell{program->variableIndex(QStringLiteral("A")), {3, 0}};
+    QVERIFY(copy.value(cell).integer != run.value(cell).integer || run.value(cell).integer == 0);
+    while (!copy.isOver())
+        copied += copy.step().output;
+    QCOMPARE(copied, original);
+    QCOMPARE(copy.value(cell).integer, run.value(cell).integer);
+}
+
+void TestPascalSteps::finalStepRepeats()
+{
+    const auto program =
+        compiled(QStringLiteral("var z: integer;\nbegin\n  writeln(1 div z);\nend.\n"));
+    QVERIFY(program);
+    Run run(program);
+    const Step failed = run.step();
+    QCOMPARE(failed.kind, Step::Kind::RuntimeError);
+    const std::uint64_t count = run.stepCount();
+    const Step again = run.step();
+    QCOMPARE(again.kind, Step::Kind::RuntimeError);
+    QCOMPARE(again.error, failed.error);
+    QCOMPARE(again.line, 3);
+    QCOMPARE(again.output, QString());
+    QCOMPARE(run.stepCount(), count);
+}
+
+void TestPascalSteps::valuesAndSpelling()
+{
+    const auto program =
+        compiled(QStringLiteral("type row = array[0..2] of real;\n"
+                                "var M: array[1..2] of row; Ok: boolean; c: char;\n"
+                                "begin\n"
+                                "  M[2][1] := 2.5; Ok := M[2, 1] > 2; c := 'z'\n"
+                                "end.\n"));
+    QVERIFY(program);
+    QCOMPARE(program->variables().size(), 3u);
+    const Variable &m = program->variables()[0];
+    QCOMPARE(m.type, BaseType::Real);
+    QCOMPARE(m.ranges.size(), 2u);
+    QCOMPARE(m.ranges[1].low, 0);
+    QCOMPARE(program->variableIndex(QStringLiteral("ok")), 1);
+    Run run(program);
+    while (!run.isOver())
+        run.step();
+    const Location cell{0, {2, 1}};
+    QCOMPARE(program->spell(cell), QStringLiteral("M[2, 1]"));
+    QCOMPARE(program->spell(cell, Program::Spelling::Compact), QStringLiteral("M[2,1]"));
+    QCOMPARE(run.value(cell).real, 2.5);
+    QCOMPARE(run.value(Location{1, {0, 0}}).integer, 1);
+    QCOMPARE(run.value(Location{2, {0, 0}}).integer, 'z');
+}
+
+void TestPascalSteps::tightLoopNeverEnds()
+{
+    const auto program = compiled(
+        QStringLiteral("var k: integer;\nbegin\n  while true do\n    k := 1 - k;\nend.\n"));
+    QVERIFY(program);
+    Run run(program);
+    for (int k = 0; k < 100000; ++k)
+        QVERIFY(run.step().kind == Step::Kind::Statement);
+    QCOMPARE(run.stepCount(), 100000u);
+}
+
+QTEST_GUILESS_MAIN(TestPascalSteps)
+#include "tst_pascal_steps.moc"

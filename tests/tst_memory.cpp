@@ -1,0 +1,870 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The memory area of a teacher's own program, as the class sees it: laid
+// out from the declarations in the lesson's look, each array under its
+// caption with its real index numbers, every scalar under its name, boxes
+// that say "?!" until written and take the lesson's colours; shrunk when the
+// program has more than fits, never below 19-pixel digits, and scrolled
+// beyond that. Pixels are checked as drawn at one and at two device pixels
+// to the pixel.
+
+#include "CaptionInk.h"
+#include "MemoryArea.h"
+#include "ValueText.h"
+#include "ViewHelpers.h"
+#include "platform/Accessibility.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The size the area has in the window: Panel2's width, and its height less
+// the screen panel and the "Память:" caption.
+constexpr QSize areaSize(516, 295);
+
+// Declarations written the short way the table reads best: "a: 1..3, 1..5"
+// is an integer array, "x real" a real scalar, items apart by ";".
+std::vector<pascal::Variable> declare(const QString &declarations)
+{
+    std::vector<pascal::Variable> variables;
+    for (const QString &item : declarations.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pascal::Variable variable;
+        QString text = item.trimmed();
+        const QString types[] = {QStringLiteral(" real"), QStringLiteral(" boolean"),
+                                 QStringLiteral(" char")};
+        const pascal::BaseType baseTypes[] = {pascal::BaseType::Real, pascal::BaseType::Boolean,
+                                              pascal::BaseType::Char};
+        for (int k = 0; k < 3; ++k)
+            if (text.endsWith(types[k])) {
+                variable.type = baseTypes[k];
+                text.chop(types[k].size());
+            }
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        variable.name = text.left(colon).trimmed();
+        if (colon >= 0)
+            for (const QString &range : text.mid(colon + 1).split(QLatin1Char(','))) {
+                const QStringList bounds = range.trimmed().split(QStringLiteral(".."));
+                variable.ranges.push_back({bounds[0].toLongLong(), bounds[1].toLongLong()});
+            }
+        variables.push_back(variable);
+    }
+    return variables;
+}
+
+pascal::Location at(int variable, std::int64_t first = 0, std::int64_t second = 0)
+{
+    pascal::Location location;
+    location.variable = variable;
+    location.index[0] = first;
+    location.index[1] = second;
+    return location;
+}
+
+// Every box of the program, in the order declared, cells row by row.
+std::vector<pascal::Location> everyBox(const std::vector<pascal::Variable> &variables)
+{
+    std::vector<pascal::Location> all;
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+        const pascal::Variable &variable = variables[v];
+        if (variable.ranges.empty())
+            all.push_back(at(int(v)));
+        else if (variable.ranges.size() == 1)
+            for (std::int64_t i = variable.ranges[0].low; i <= variable.ranges[0].high; ++i)
+                all.push_back(at(int(v), i));
+        else
+            for (std::int64_t i = variable.ranges[0].low; i <= variable.ranges[0].high; ++i)
+                for (std::int64_t j = variable.ranges[1].low; j <= variable.ranges[1].high; ++j)
+                    all.push_back(at(int(v), i, j));
+    }
+    return all;
+}
+
+pascal::Value integer(std::int64_t value)
+{
+    return {pascal::BaseType::Integer, value, 0};
+}
+
+// The labels the area shows, in its sheet's coordinates.
+QList<TLabel *> shownLabels(const MemoryArea &area)
+{
+    QList<TLabel *> shown;
+    for (TLabel *label : area.widget()->findChildren<TLabel *>())
+        if (label->isVisible())
+            shown.append(label);
+    return shown;
+}
+
+QStringList captions(const MemoryArea &area)
+{
+    QStringList texts;
+    for (const TLabel *label : shownLabels(area))
+        if (label->caption().contains(QLatin1Char(':')))
+            texts << label->caption();
+    return texts;
+}
+
+// The numbers left of the grid, each beside the middle of its row, from
+// top to bottom; and those under the grid, each under the middle of its
+// column, from left to right.
+QStringList rowNumbers(const MemoryArea &area, const QRect &grid, int rowHeight)
+{
+    QList<const TLabel *> found;
+    for (const TLabel *label : shownLabels(area)) {
+        const QRect place = label->geometry();
+        if (place.right() < grid.left() && place.center().y() > grid.top()
+            && place.center().y() < grid.bottom() && grid.left() - place.right() < 20)
+            found.append(label);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TLabel *a, const TLabel *b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (const TLabel *label : found) {
+        // Which row's middle it stands beside.
+        const int row = (label->geometry().center().y() - grid.top()) / rowHeight;
+        const int middle = grid.top() + row * rowHeight + rowHeight / 2;
+        texts << (std::abs(label->geometry().center().y() - middle) <= 3
+                      ? label->caption()
+                      : QStringLiteral("(%1 off its row)").arg(label->caption()));
+    }
+    return texts;
+}
+
+QStringList columnNumbers(const MemoryArea &area, const QRect &grid, int columnWidth)
+{
+    QList<const TLabel *> found;
+    for (const TLabel *label : shownLabels(area)) {
+        const QRect place = label->geometry();
+        if (place.top() >= grid.bottom() - 1 && place.top() < grid.bottom() + 6
+            && place.center().x() > grid.left() && place.center().x() < grid.right())
+            found.append(label);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TLabel *a, const TLabel *b) { return a->x() < b->x(); });
+    QStringList texts;
+    for (const TLabel *label : found) {
+        const int column = (label->geometry().center().x() - grid.left()) / columnWidth;
+        const int middle = grid.left() + column * columnWidth + columnWidth / 2;
+        texts << (std::abs(label->geometry().center().x() - middle) <= 3
+                      ? label->caption()
+                      : QStringLiteral("(%1 off its column)").arg(label->caption()));
+    }
+    return texts;
+}
+
+// A picture of the area at `ratio` device pixels to the pixel.
+QImage render(MemoryArea &area, qreal ratio)
+{
+    QImage image(area.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    area.render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// A widget's rectangle in the area's picture, in whole device pixels.
+QRect deviceRect(const QWidget *widget, const QRect &rect, const MemoryArea &area, qreal ratio)
+{
+    const QRect logical(widget->mapTo(&area, rect.topLeft()), rect.size());
+    return {(QPointF(logical.topLeft()) * ratio).toPoint(),
+            (QSizeF(logical.size()) * ratio).toSize()};
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+// Why the maroon letters of a box are not shown whole, or nothing.
+QString letterFault(const QImage &shown, const TPanel *box, const MemoryArea &area, qreal ratio)
+{
+    const QRect inside = deviceRect(box, box->captionRect(), area, ratio);
+    QRect ink;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (qRed(pixel) - qGreen(pixel) > 60 && qRed(pixel) - qBlue(pixel) > 60)
+                ink |= QRect(x, y, 1, 1);
+        }
+    if (ink.isEmpty())
+        return QStringLiteral("no letters in the box");
+    // Letters that touch the inner edge are cut by it.
+    if (!inside.adjusted(1, 1, -1, -1).contains(ink))
+        return QStringLiteral("the letters at %1 reach the edge of %2")
+            .arg(describe(ink), describe(inside));
+    const QSize whole = referenceInkSize(box->caption(), box->font(), ratio, 90);
+    if (std::abs(ink.width() - whole.width()) > 2 || std::abs(ink.height() - whole.height()) > 2)
+        return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
+            .arg(box->caption())
+            .arg(ink.width())
+            .arg(ink.height())
+            .arg(whole.width())
+            .arg(whole.height());
+    return {};
+}
+
+QFont boldTahoma(int pixels)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+std::unique_ptr<MemoryArea> shownArea(const QString &declarations, QSize size = areaSize)
+{
+    auto area = std::make_unique<MemoryArea>(declare(declarations));
+    area->resize(size);
+    area->show();
+    if (!QTest::qWaitForWindowExposed(area.get()))
+        return nullptr;
+    return area;
+}
+
+} // namespace
+
+class MemoryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installAccessibility(); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("declarations");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("rows");    // of the first array
+        QTest::addColumn<QStringList>("columns"); // of the first array
+        QTest::addColumn<bool>("lessonSize");     // boxes 60 × 57, font 40
+
+        const QStringList none;
+        QTest::newRow("the lesson's declarations")
+            << "A: 1..3, 1..5; i; j; t" << QStringList{"Массив A:", "i:", "j:", "t:"}
+            << QStringList{"1", "2", "3"} << QStringList{"1", "2", "3", "4", "5"} << true;
+        QTest::newRow("one index from zero, as one row")
+            << "x: 0..6; s" << QStringList{"Массив x:", "s:"} << none
+            << QStringList{"0", "1", "2", "3", "4", "5", "6"} << true;
+        // Four rows are one more than the lesson's height holds.
+        QTest::newRow("negative bounds")
+            << "m: -2..1, 5..7" << QStringList{"Массив m:"} << QStringList{"-2", "-1", "0", "1"}
+            << QStringList{"5", "6", "7"} << false;
+        QTest::newRow("scalars declared before the array follow it")
+            << "n; Sum; matrix: 1..2, 1..2; flag boolean"
+            << QStringList{"Массив matrix:", "n:", "Sum:", "flag:"} << QStringList{"1", "2"}
+            << QStringList{"1", "2"} << true;
+        QTest::newRow("scalars only")
+            << "s; count; x real; ok boolean; c char"
+            << QStringList{"s:", "count:", "x:", "ok:", "c:"} << none << none << true;
+        QTest::newRow("two arrays, one above the other")
+            << "a: 1..5; b: 1..2, 0..3; k" << QStringList{"Массив a:", "Массив b:", "k:"} << none
+            << QStringList{"1", "2", "3", "4", "5"} << false;
+        QTest::newRow("two small arrays side by side")
+            << "a: 1..3; b: 1..2, 0..1; k" << QStringList{"Массив a:", "Массив b:", "k:"} << none
+            << QStringList{"1", "2", "3"} << true;
+        QTest::newRow("ten by ten shrinks")
+            << "a: 1..10, 1..10" << QStringList{"Массив a:"}
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << false;
+    }
+
+    void layout()
+    {
+        QFETCH(QString, declarations);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, columns);
+        QFETCH(bool, lessonSize);
+
+        const std::vector<pascal::Variable> variables = declare(declarations);
+        const std::unique_ptr<MemoryArea> area = shownArea(declarations);
+        QVERIFY(area);
+        QCOMPARE(::captions(*area), captions);
+
+        // What these programs hold fits without scrolling.
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+
+        // Every box there and "?!", inside the sheet, and no two boxes but
+        // neighbouring cells of one array overlapping.
+        const std::vector<pascal::Location> all = everyBox(variables);
+        QList<QRect> places;
+        for (const pascal::Location &location : all) {
+            TPanel *box = area->box(location);
+            QVERIFY(box);
+            QVERIFY(box->isVisible());
+            QCOMPARE(box->caption(), QStringLiteral("?!"));
+            QCOMPARE(box->color(), normalBox);
+            QVERIFY(QRect(QPoint(), area->viewport()->size()).contains(box->geometry()));
+            places.append(box->geometry());
+        }
+        QCOMPARE(places.size(), qsizetype(all.size()));
+        const QSize size = places.first().size();
+        if (lessonSize) {
+            QCOMPARE(size, QSize(60, 57));
+            QCOMPARE(area->box(all.front())->font().pixelSize(), 40);
+        } else {
+            QVERIFY(size.width() < 60 && size.height() < 57);
+            QVERIFY(area->boxFontPixels() >= 19 && area->boxFontPixels() < 40);
+        }
+        // Nothing outside the program has a box.
+        QVERIFY(!area->box(at(int(variables.size()))));
+        QVERIFY(!area->box(at(-1)));
+
+        // Captions and numbers stand clear of the boxes and of each other.
+        const QList<TLabel *> labels = shownLabels(*area);
+        for (const TLabel *label : labels) {
+            for (const QRect &place : places)
+                QVERIFY2(!label->geometry().intersects(place),
+                         qPrintable(QStringLiteral("\"%1\" at %2 overlaps a box at %3")
+                                        .arg(label->caption(), describe(label->geometry()),
+                                             describe(place))));
+            for (const TLabel *other : labels)
+                QVERIFY2(other == label || !label->geometry().intersects(other->geometry()),
+                         qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"")
+                                        .arg(label->caption(), other->caption())));
+        }
+
+        // The first array's numbers beside its rows and under its columns.
+        const auto firstArray = std::find_if(variables.begin(), variables.end(),
+                                             [](const auto &v) { return v.isArray(); });
+        if (firstArray == variables.end())
+            return;
+        const int index = int(firstArray - variables.begin());
+        QRect grid;
+        for (const pascal::Location &location : all)
+            if (location.variable == index)
+                grid |= area->box(location)->geometry();
+        const int pitchX = size.width() - 3;
+        const int pitchY = size.height() - 3;
+        QCOMPARE(rowNumbers(*area, grid, pitchY), rows);
+        QCOMPARE(columnNumbers(*area, grid, pitchX), columns);
+    }
+
+    // The lesson's grid: neighbouring cells overlap by their 3-pixel edge,
+    // 57 pixels apart across and 54 down, and the scalars' boxes have the
+    // cells' size.
+    void lessonGrid()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("A: 1..3, 1..5; i; j; t");
+        QVERIFY(area);
+        const QRect a11 = area->box(at(0, 1, 1))->geometry();
+        QCOMPARE(area->box(at(0, 1, 2))->geometry().topLeft(), a11.topLeft() + QPoint(57, 0));
+        QCOMPARE(area->box(at(0, 2, 1))->geometry().topLeft(), a11.topLeft() + QPoint(0, 54));
+        QCOMPARE(area->box(at(0, 3, 5))->geometry().topLeft(),
+                 a11.topLeft() + QPoint(4 * 57, 2 * 54));
+        for (int v = 1; v <= 3; ++v)
+            QCOMPARE(area->box(at(v))->size(), QSize(60, 57));
+        // Each scalar's name above its box.
+        for (const TLabel *label : shownLabels(*area)) {
+            const QString name = label->caption();
+            for (int v = 1; v <= 3; ++v)
+                if (name == QStringLiteral("ijt").mid(v - 1, 1) + QLatin1Char(':')) {
+                    const QRect box = area->box(at(v))->geometry();
+                    QVERIFY(label->geometry().bottom() < box.top());
+                    QVERIFY(box.top() - label->geometry().bottom() <= 4);
+                    QCOMPARE(label->x(), box.x());
+                }
+        }
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("declarations");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("two indices")
+            << "Mat: 1..3, 0..4" << QStringList{"Mat[1, 0]", "Mat[2, 3]", "Mat[3, 4]"};
+        QTest::newRow("one index") << "x: -1..3" << QStringList{"x[-1]", "x[0]", "x[3]"};
+        QTest::newRow("scalars") << "s; Count" << QStringList{"s", "Count"};
+    }
+
+    void accessibleNames()
+    {
+        QFETCH(QString, declarations);
+        QFETCH(QStringList, names);
+
+        const std::vector<pascal::Variable> variables = declare(declarations);
+        const std::unique_ptr<MemoryArea> area = shownArea(declarations);
+        QVERIFY(area);
+        QStringList seen;
+        for (const pascal::Location &location : everyBox(variables)) {
+            QAccessibleInterface *box = QAccessible::queryAccessibleInterface(area->box(location));
+            QVERIFY(box);
+            QCOMPARE(box->role(), QAccessible::StaticText);
+            QCOMPARE(box->text(QAccessible::Value), QStringLiteral("?!"));
+            seen << box->text(QAccessible::Name);
+        }
+        for (const QString &name : names)
+            QVERIFY2(seen.contains(name), qPrintable(name + " among " + seen.join(", ")));
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), seen.size());
+    }
+
+    // What a cell at the lesson's size shows of a value, what it says in
+    // full, and what a screen reader reads.
+    void values_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("whole");
+
+        const int I = int(pascal::BaseType::Integer);
+        const int R = int(pascal::BaseType::Real);
+        const int B = int(pascal::BaseType::Boolean);
+        const int C = int(pascal::BaseType::Char);
+        QTest::newRow("small integer") << I << qint64(7) << 0.0 << "7"
+                                       << "7";
+        QTest::newRow("ten") << I << qint64(10) << 0.0 << "10"
+                             << "10";
+        QTest::newRow("negative") << I << qint64(-123) << 0.0 << "-123"
+                                  << "-123";
+        QTest::newRow("four digits in full") << I << qint64(-9999) << 0.0 << "-9999"
+                                             << "-9999";
+        QTest::newRow("five digits rounded") << I << qint64(12345) << 0.0 << "1.2E4"
+                                             << "12345";
+        QTest::newRow("large integer shortened") << I << qint64(2000000000) << 0.0 << "2E9"
+                                                 << "2000000000";
+        QTest::newRow("large negative shortened") << I << qint64(-2147483648LL) << 0.0 << "-2E9"
+                                                  << "-2147483648";
+        QTest::newRow("half") << R << qint64(0) << 2.5 << "2.5"
+                              << "2.5";
+        QTest::newRow("whole real keeps its point") << R << qint64(0) << 3.0 << "3.0"
+                                                    << "3.0";
+        QTest::newRow("sum of tenths") << R << qint64(0) << 0.1 + 0.2 << "0.3"
+                                       << "0.30000000000000004";
+        QTest::newRow("pi") << R << qint64(0) << 3.141592653589793 << "3.142"
+                            << "3.141592653589793";
+        QTest::newRow("small real") << R << qint64(0) << 1e-7 << "1E-7"
+                                    << "1E-7";
+        QTest::newRow("true") << B << qint64(1) << 0.0 << "T"
+                              << "TRUE";
+        QTest::newRow("false") << B << qint64(0) << 0.0 << "F"
+                               << "FALSE";
+        QTest::newRow("letter") << C << qint64('x') << 0.0 << "'x'"
+                                << "'x'";
+        QTest::newRow("quote") << C << qint64('\'') << 0.0 << "''''"
+                               << "''''";
+        QTest::newRow("line end") << C << qint64(10) << 0.0 << "#10"
+                                  << "#10";
+    }
+
+    void values()
+    {
+        QFETCH(int, type);
+        QFETCH(qint64, integer);
+        QFETCH(double, real);
+        QFETCH(QString, shown);
+        QFETCH(QString, whole);
+
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..3, 1..5; s");
+        QVERIFY(area);
+        QCOMPARE(area->boxFontPixels(), 40);
+        const pascal::Value value{pascal::BaseType(type), integer, real};
+        for (const pascal::Location &location : {at(0, 2, 3), at(1)}) {
+            area->showValue(location, value);
+            TPanel *box = area->box(location);
+            QCOMPARE(box->caption(), shown);
+            QCOMPARE(box->toolTip(), whole);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(accessible->text(QAccessible::Value), shown);
+            QCOMPARE(accessible->text(QAccessible::Description), whole);
+            // Drawn whole in its box, in letters no smaller than 19 pixels.
+            QVERIFY(box->font().pixelSize() >= 19 && box->font().pixelSize() <= 40);
+            const QString fault = letterFault(render(*area, 1), box, *area, 1);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            area->showUnknown(location);
+            QCOMPARE(box->caption(), QStringLiteral("?!"));
+            QCOMPARE(box->font().pixelSize(), 40);
+        }
+    }
+
+    // The short forms by themselves, for a cell that holds so many
+    // characters, and the whole value.
+    void valueTexts_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("whole");
+
+        const int I = int(pascal::BaseType::Integer);
+        const int R = int(pascal::BaseType::Real);
+        const int B = int(pascal::BaseType::Boolean);
+        const int C = int(pascal::BaseType::Char);
+        QTest::newRow("integer that fits") << I << qint64(-42) << 0.0 << 3 << "-42"
+                                           << "-42";
+        QTest::newRow("integer rounded to two digits")
+            << I << qint64(123456789) << 0.0 << 5 << "1.2E8"
+            << "123456789";
+        QTest::newRow("integer rounded to one digit") << I << qint64(123456789) << 0.0 << 4 << "1E8"
+                                                      << "123456789";
+        QTest::newRow("integer rounded up") << I << qint64(987654) << 0.0 << 5 << "9.9E5"
+                                            << "987654";
+        QTest::newRow("largest 64-bit")
+            << I << qint64(9223372036854775807LL) << 0.0 << 6 << "9.2E18"
+            << "9223372036854775807";
+        QTest::newRow("a third") << R << qint64(0) << 1.0 / 3 << 6 << "0.3333"
+                                 << "0.3333333333333333";
+        QTest::newRow("large real") << R << qint64(0) << 6.02e23 << 8 << "6.02E23"
+                                    << "6.02E23";
+        QTest::newRow("negative real rounded") << R << qint64(0) << -1234.5678 << 6 << "-1235"
+                                               << "-1234.5678";
+        QTest::newRow("tiny real") << R << qint64(0) << 0.000125 << 7 << "1.25E-4"
+                                   << "0.000125";
+        QTest::newRow("zero real") << R << qint64(0) << 0.0 << 3 << "0.0"
+                                   << "0.0";
+        QTest::newRow("true") << B << qint64(1) << 0.0 << 1 << "T"
+                              << "TRUE";
+        QTest::newRow("space") << C << qint64(' ') << 0.0 << 3 << "' '"
+                               << "' '";
+        QTest::newRow("quote in three") << C << qint64('\'') << 0.0 << 3 << "#39"
+                                        << "''''";
+        QTest::newRow("tab") << C << qint64(9) << 0.0 << 3 << "#9"
+                             << "#9";
+        QTest::newRow("code above 127") << C << qint64(200) << 0.0 << 4 << "#200"
+                                        << "#200";
+    }
+
+    void valueTexts()
+    {
+        QFETCH(int, type);
+        QFETCH(qint64, integer);
+        QFETCH(double, real);
+        QFETCH(int, characters);
+        QFETCH(QString, shown);
+        QFETCH(QString, whole);
+
+        const pascal::Value value{pascal::BaseType(type), integer, real};
+        QCOMPARE(valuetext::cellText(value, characters), shown);
+        QCOMPARE(valuetext::whole(value), whole);
+        QCOMPARE(valuetext::cellForms(value).first(), valuetext::cellText(value, 100));
+    }
+
+    // An array too large for any class to read gets its caption and a word
+    // on why it shows no cells; the rest of the program shows as always.
+    void arrayTooLargeToShow()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("big: 1..1000, 1..1000; s");
+        QVERIFY(area);
+        QCOMPARE(::captions(*area).first(),
+                 QStringLiteral("Массив big: слишком велик, чтобы его показать"));
+        QVERIFY(!area->box(at(0, 1, 1)));
+        area->showValue(at(0, 1, 1), integer(1));
+        area->paint(at(0, 1, 1), 1);
+        area->follow(at(0, 1, 1));
+        QVERIFY(area->box(at(1)));
+        QCOMPARE(area->box(at(1))->caption(), QStringLiteral("?!"));
+    }
+
+    // Values shown before the area is, and boxes asked for, keep their
+    // place and show when it does; a program that fits never scrolls.
+    void beforeShown()
+    {
+        MemoryArea area(declare("a: 1..3, 1..5; s"));
+        area.resize(areaSize);
+        area.showValue(at(0, 3, 5), integer(9));
+        area.paint(at(0, 3, 5), -1);
+        TPanel *box = area.box(at(0, 3, 5));
+        QVERIFY(box);
+        area.follow(at(0, 3, 5));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(area.box(at(0, 3, 5)), box);
+        QCOMPARE(box->caption(), QStringLiteral("9"));
+        QCOMPARE(box->color(), readBox);
+        QCOMPARE(box->geometry(), area.boxRect(at(0, 3, 5)));
+        QVERIFY(box->isVisible());
+        QCOMPARE(area.widget()->pos(), QPoint(0, 0));
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<TColor>("colour");
+
+        QTest::newRow("read") << -1 << readBox;
+        QTest::newRow("normal") << 0 << normalBox;
+        QTest::newRow("written") << 1 << writtenBox;
+    }
+
+    void colours()
+    {
+        QFETCH(int, mode);
+        QFETCH(TColor, colour);
+
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..2, 1..3; s");
+        QVERIFY(area);
+        // From another colour, so that "normal" is seen to paint.
+        const pascal::Location cell = at(0, 2, 2);
+        area->paint(cell, mode == 1 ? -1 : 1);
+        area->paint(cell, mode);
+        QCOMPARE(area->box(cell)->color(), colour);
+        // Only that cell.
+        for (const pascal::Location &other : everyBox(declare("a: 1..2, 1..3; s")))
+            if (!(other == cell))
+                QCOMPARE(area->box(other)->color(), normalBox);
+        // An unknown mode changes nothing.
+        area->paint(cell, 2);
+        QCOMPARE(area->box(cell)->color(), colour);
+
+        // As the class sees it, at one and two device pixels to the pixel.
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage shown = render(*area, ratio);
+            const TPanel *box = area->box(cell);
+            const QPoint inside = deviceRect(box, box->captionRect(), *area, ratio).topLeft();
+            const QRgb pixel = shown.pixel(inside + QPoint(1, 1));
+            // Fills keep their colour exactly at any scale; a step of
+            // rounding is allowed.
+            QVERIFY2(!isInk(pixel, shownAs(colour), 1),
+                     qPrintable(QStringLiteral("%1 at ratio %2").arg(pixel, 0, 16).arg(ratio)));
+        }
+
+        // A value written and the whole area reset.
+        area->showValue(cell, integer(5));
+        area->paintAllNormal();
+        QCOMPARE(area->box(cell)->color(), normalBox);
+        QCOMPARE(area->box(cell)->caption(), QStringLiteral("5"));
+        area->paint(cell, 1);
+        area->paintAllNormal(true);
+        QCOMPARE(area->box(cell)->color(), normalBox);
+        QCOMPARE(area->box(cell)->caption(), QStringLiteral("?!"));
+        QCOMPARE(area->box(cell)->toolTip(), QString());
+    }
+
+    // Every caption and number drawn whole, at both ratios: its ink as
+    // large as the same text drawn alone, and inside the area.
+    void wholeCaptions_data()
+    {
+        QTest::addColumn<QString>("declarations");
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QByteArray scale = ratio == 1 ? " at 1" : " at 2";
+            QTest::newRow("lesson" + scale) << "A: 1..3, 1..5; i; j; t" << ratio;
+            QTest::newRow("long names" + scale)
+                << "numbers: 1..4, -10..-7; total; average real" << ratio;
+            QTest::newRow("ten by ten" + scale) << "a: 1..10, 1..10" << ratio;
+        }
+    }
+
+    void wholeCaptions()
+    {
+        QFETCH(QString, declarations);
+        QFETCH(qreal, ratio);
+
+        const std::unique_ptr<MemoryArea> area = shownArea(declarations);
+        QVERIFY(area);
+        const QImage shown = render(*area, ratio);
+        const QRgb ground = toQColor(Graphics::clBtnFace).rgb();
+        const QRgb greyed = systemColor(QPalette::Dark).rgb();
+        const int half = std::max({std::abs(qRed(ground) - qRed(greyed)),
+                                   std::abs(qGreen(ground) - qGreen(greyed)),
+                                   std::abs(qBlue(ground) - qBlue(greyed))})
+                         / 2;
+        const QList<TLabel *> labels = shownLabels(*area);
+        QVERIFY(labels.size() > 2);
+        for (const TLabel *label : labels) {
+            QVERIFY(QRect(QPoint(), area->viewport()->size())
+                        .contains(QRect(label->mapTo(area->viewport(), QPoint()), label->size())));
+            // The greyed letters' dark copy, not the light one under it: the
+            // pixels at least half covered, in the picture and drawn alone.
+            const QRect place = deviceRect(label, label->rect(), *area, ratio);
+            const QRect ink = inkBounds(shown, place.adjusted(0, 0, ratio, ratio), ground, half);
+            const QSize whole = referenceInkSize(label->caption(), label->font(), ratio, 127);
+            QVERIFY2(std::abs(ink.width() - whole.width()) <= 2
+                         && std::abs(ink.height() - whole.height()) <= 2,
+                     qPrintable(QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
+                                    .arg(label->caption())
+                                    .arg(ink.width())
+                                    .arg(ink.height())
+                                    .arg(whole.width())
+                                    .arg(whole.height())));
+        }
+    }
+
+    // At the least size, the texts a cell shows most often drawn whole.
+    void wholeCellTextAtLeastSize_data()
+    {
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QByteArray scale = ratio == 1 ? " at 1" : " at 2";
+            QTest::newRow("?!" + scale) << qint64(0) << -1.0 << ratio;
+            QTest::newRow("10" + scale) << qint64(10) << 0.0 << ratio;
+            QTest::newRow("-123" + scale) << qint64(-123) << 0.0 << ratio;
+            QTest::newRow("2.5" + scale) << qint64(0) << 2.5 << ratio;
+            QTest::newRow("99999" + scale) << qint64(99999) << 0.0 << ratio;
+        }
+    }
+
+    void wholeCellTextAtLeastSize()
+    {
+        QFETCH(qint64, integer);
+        QFETCH(double, real);
+        QFETCH(qreal, ratio);
+
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..30, 1..30");
+        QVERIFY(area);
+        QCOMPARE(area->boxFontPixels(), 19);
+        const pascal::Location cell = at(0, 1, 2);
+        if (real > 0)
+            area->showValue(cell, {pascal::BaseType::Real, 0, real});
+        else if (real == 0)
+            area->showValue(cell, {pascal::BaseType::Integer, integer, 0});
+        const TPanel *box = area->box(cell);
+        QVERIFY(box->font().pixelSize() >= 19);
+        const QString fault = letterFault(render(*area, ratio), box, *area, ratio);
+        QVERIFY2(fault.isEmpty(), qPrintable(box->caption() + ": " + fault));
+    }
+
+    // A 10 × 10 array and two scalars shrink to fit the area, and their
+    // digits stay at least as tall as 19-pixel Tahoma's, the size of the
+    // lesson's index numbers.
+    void tenByTenKeepsReadableDigits_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("at 1") << 1.0;
+        QTest::newRow("at 2") << 2.0;
+    }
+
+    void tenByTenKeepsReadableDigits()
+    {
+        QFETCH(qreal, ratio);
+
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..10, 1..10");
+        QVERIFY(area);
+        QVERIFY(area->boxFontPixels() < 40);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        const std::vector<pascal::Location> all = everyBox(declare("a: 1..10, 1..10"));
+        for (const pascal::Location &location : all)
+            area->showValue(location, integer(10));
+        const QImage shown = render(*area, ratio);
+        const QSize least = referenceInkSize(QStringLiteral("10"), boldTahoma(19), ratio, 90);
+        for (const pascal::Location &location : all) {
+            const TPanel *box = area->box(location);
+            const QString fault = letterFault(shown, box, *area, ratio);
+            QVERIFY2(fault.isEmpty(), qPrintable(box->accessibleName() + ": " + fault));
+            const QRect inside = deviceRect(box, box->captionRect(), *area, ratio);
+            const QRect ink =
+                halfInkBounds(shown.copy(inside), toQColor(Graphics::clMaroon), hintColour());
+            QVERIFY2(ink.height() >= least.height() - 1,
+                     qPrintable(QStringLiteral("%1: digits %2 device pixels tall, 19-pixel "
+                                               "Tahoma's %3")
+                                    .arg(box->accessibleName())
+                                    .arg(ink.height())
+                                    .arg(least.height())));
+        }
+    }
+
+    // Beyond the least size the area scrolls, and follow() brings a far
+    // cell into view, moving no further than it must.
+    void scrollsAndFollows()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..30, 1..30; s");
+        QVERIFY(area);
+        QCOMPARE(area->boxFontPixels(), 19);
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        const QRect view = area->viewport()->rect();
+
+        const auto inView = [&](const pascal::Location &location) {
+            const TPanel *box = area->box(location);
+            return view.contains(QRect(box->mapTo(area->viewport(), QPoint()), box->size()));
+        };
+        const pascal::Location far = at(0, 30, 30);
+        QVERIFY(!inView(far));
+        area->paint(far, 1);
+        area->showValue(far, integer(42));
+        area->follow(far);
+        QVERIFY(inView(far));
+        const TPanel *box = area->box(far);
+        const QRect place(box->mapTo(area->viewport(), QPoint()), box->size());
+        // Just enough: the cell at the bottom right of the view, not centred.
+        QVERIFY2(view.right() - place.right() < place.width()
+                     && view.bottom() - place.bottom() < place.height() + 30,
+                 qPrintable(describe(place) + " in " + describe(view)));
+
+        // Seen yellow, with its value, where it now stands.
+        const QImage shown = render(*area, 1);
+        const QRect inside = deviceRect(box, box->captionRect(), *area, 1);
+        QCOMPARE(shown.pixel(inside.topLeft() + QPoint(1, 1)), shownAs(writtenBox));
+        QVERIFY(letterFault(shown, box, *area, 1).isEmpty());
+
+        // The boxes that came into view are made and stand where laid out.
+        for (std::int64_t column = 25; column <= 30; ++column) {
+            const pascal::Location cell = at(0, 29, column);
+            QCOMPARE(area->box(cell)->geometry(), area->boxRect(cell));
+        }
+
+        // Back to the first cell; a box already in view does not move.
+        area->follow(at(0, 1, 1));
+        QVERIFY(inView(at(0, 1, 1)));
+        const QPoint before = area->widget()->pos();
+        area->follow(at(0, 2, 2));
+        QCOMPARE(area->widget()->pos(), before);
+    }
+
+    // Laid out anew for the size the window gives it.
+    void followsItsSize()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..10, 1..10");
+        QVERIFY(area);
+        const int shrunk = area->boxFontPixels();
+        area->resize(900, 700);
+        QTRY_COMPARE(area->boxFontPixels(), 40);
+        QCOMPARE(area->box(at(0, 10, 10))->size(), QSize(60, 57));
+        area->resize(areaSize);
+        QTRY_COMPARE(area->boxFontPixels(), shrunk);
+        QCOMPARE(area->box(at(0, 10, 10))->geometry(), area->boxRect(at(0, 10, 10)));
+    }
+
+    // The area only shows: Tab passes it by, as the lesson's boxes.
+    void takesNoFocus()
+    {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Next"), &window);
+        auto *area = new MemoryArea(declare("a: 1..30, 1..30; s"), &window);
+        area->setGeometry(QRect(QPoint(0, 40), areaSize));
+        window.resize(areaSize + QSize(0, 40));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::mouseClick(area->viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+
+    // Ten thousand cells: only what comes into view becomes a widget.
+    void largeArrayMakesWhatShows()
+    {
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..100, 1..100; s");
+        QVERIFY(area);
+        const auto boxes = area->widget()->findChildren<TPanel *>().size();
+        QVERIFY2(boxes < 400, qPrintable(QString::number(boxes)));
+        const pascal::Location last = at(0, 100, 100);
+        area->showValue(last, integer(-7));
+        area->follow(last);
+        QCOMPARE(area->box(last)->caption(), QStringLiteral("-7"));
+        QCOMPARE(area->box(last)->accessibleName(), QStringLiteral("a[100, 100]"));
+    }
+};
+
+QTEST_MAIN(MemoryTest)
+#include "tst_memory.moc"

@@ -1,0 +1,990 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A teacher's own program in the lesson's window: each way of opening one,
+// what the window shows after chosen steps of a table of programs, input at
+// read and readln, run-time errors and errors before the run, files the
+// window refuses, stepping back and forward again, the speed keys, the
+// examples that come with the program, and the lesson coming back as it
+// was.
+
+#include "MemoryArea.h"
+#include "ViewHelpers.h"
+#include "pascal/Program.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The background of a line with an error: light red (red 255, green 160,
+// blue 160), unlike any colour a step paints.
+constexpr TColor errorRed = 0xA0A0FF;
+
+const QString endMessage = QStringLiteral("Программа закончена...");
+const QString lessonCaption =
+    QStringLiteral("Обработка двумерных массивов. Обмен столбцов массива.");
+const QString lessonTask =
+    QStringLiteral("Задание: обменять первый и пятый столбец этого массива.");
+
+std::unique_ptr<TForm1> shownWindow()
+{
+    auto window = std::make_unique<TForm1>(alwaysSeven);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the window was not shown");
+    return window;
+}
+
+QWidget *keyTarget(TForm1 &window)
+{
+    return window.focusWidget() ? window.focusWidget() : &window;
+}
+
+void press(TForm1 &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           const QString &text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, keyTarget(window), key, text, modifiers);
+}
+
+// Types text as the keyboard would, one key per character.
+void type(TForm1 &window, const QString &text)
+{
+    for (const QChar c : text) {
+        const Qt::Key key = c == ' '      ? Qt::Key_Space
+                            : c == '-'    ? Qt::Key_Minus
+                            : c == '.'    ? Qt::Key_Period
+                            : c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue())
+                                          : Qt::Key(Qt::Key_A + (c.toLower().unicode() - 'a'));
+        press(window, key, Qt::NoModifier, QString(c));
+    }
+}
+
+// The lines whose letters are `colour`, in order.
+QList<int> linesLettered(const TForm1 &window, TColor colour)
+{
+    QList<int> lines;
+    const std::vector<TLabel *> &code = window.codeLines();
+    for (std::size_t n = 0; n < code.size(); ++n)
+        if (code[n]->fontColor() == colour)
+            lines.append(int(n) + 1);
+    return lines;
+}
+
+QList<int> linesBetween(int first, int last)
+{
+    QList<int> lines;
+    for (int line = first; line <= last; ++line)
+        lines.append(line);
+    return lines;
+}
+
+QList<int> errorLines(const TForm1 &window)
+{
+    QList<int> lines;
+    const std::vector<TLabel *> &code = window.codeLines();
+    for (std::size_t n = 0; n < code.size(); ++n)
+        if (code[n]->color() == errorRed)
+            lines.append(int(n) + 1);
+    return lines;
+}
+
+QString colourName(TColor colour)
+{
+    if (colour == writtenBox)
+        return QStringLiteral("written");
+    if (colour == readBox)
+        return QStringLiteral("read");
+    if (colour == normalBox)
+        return QStringLiteral("normal");
+    return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0'));
+}
+
+// A box of the memory area as the user reads it: "caption colour", by the
+// name the program declares it with ("s", "a[2]", "b[1, 3]").
+QString box(const TForm1 &window, const QString &spelt)
+{
+    MemoryArea *area = window.memoryArea();
+    if (!area)
+        return QStringLiteral("no memory area");
+    const auto compiled = pascal::Program::compile(window.Memo1->toPlainText());
+    const auto *program = std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+    if (!program)
+        return QStringLiteral("no program");
+    pascal::Location location;
+    const QString name = spelt.section('[', 0, 0);
+    location.variable = (*program)->variableIndex(name);
+    const QStringList indices =
+        spelt.section('[', 1).chopped(spelt.contains('[') ? 1 : 0).split(',', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < indices.size() && i < 2; ++i)
+        location.index[i] = indices[i].trimmed().toLongLong();
+    const TPanel *shown = area->box(location);
+    if (!shown)
+        return QStringLiteral("no box ") + spelt;
+    return shown->caption() + ' ' + colourName(shown->color());
+}
+
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+void clickStart(TForm1 &window)
+{
+    QVERIFY(window.bbStart->isEnabled());
+    window.bbStart->click();
+}
+
+// Start, then Next until `steps` steps have run.
+void stepTo(TForm1 &window, int steps)
+{
+    clickStart(window);
+    for (int step = 1; step < steps; ++step) {
+        QVERIFY2(window.bbNext->isEnabled(), qPrintable(QStringLiteral("step %1").arg(step)));
+        window.bbNext->click();
+    }
+}
+
+QMessageBox *messageBox(const TForm1 &window)
+{
+    return window.findChild<QMessageBox *>();
+}
+
+const QString sumProgram = QStringLiteral("{ Сумма элементов\n"
+                                          "  одномерного массива. }\n"
+                                          "program sum;\n"
+                                          "var\n"
+                                          "  i, s: integer;\n"
+                                          "  a: array[1..3] of integer;\n"
+                                          "begin\n"
+                                          "  s := 0;\n"
+                                          "  for i := 1 to 3 do\n"
+                                          "    a[i] := i;\n"
+                                          "  for i := 1 to 3 do\n"
+                                          "    s := s + a[i];\n"
+                                          "  writeln('s = ', s);\n"
+                                          "end.\n");
+
+} // namespace
+
+class OwnProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openingRoutes_data();
+    void openingRoutes();
+    void openingStopsTheRunFirst();
+    void ctrlOShowsQtsDialogInTheExamples();
+    void pasteRefusesWhatIsNotAProgram();
+    void lessonComesBackAsItWas();
+    void listingIsBuiltAsTheLessons();
+    void taskLine_data();
+    void taskLine();
+    void stepsShowWhatTheProgramDoes_data();
+    void stepsShowWhatTheProgramDoes();
+    void endKeepsTheValues();
+    void loopsColouredPastLine255();
+    void listingFollowsTheCurrentLine();
+    void input();
+    void inputRefusedAndAskedAgain();
+    void runtimeError();
+    void errorsBeforeTheRun_data();
+    void errorsBeforeTheRun();
+    void fileErrors_data();
+    void fileErrors();
+    void stepBackAndForwardAgain();
+    void stepBackOverInput();
+    void speedKeys();
+    void examplesRunToTheirEnd_data();
+    void examplesRunToTheirEnd();
+};
+
+void OwnProgramTest::openingRoutes_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("dropped on the window") << "drop";
+    QTest::newRow("Ctrl+O") << "Ctrl+O";
+    QTest::newRow("Ctrl+V") << "Ctrl+V";
+}
+
+void OwnProgramTest::openingRoutes()
+{
+    QFETCH(QString, route);
+    QTemporaryDir folder;
+    const QString path = writeFile(folder, "sum.pas", sumProgram.toUtf8());
+    const auto window = shownWindow();
+
+    if (route == QLatin1String("command line")) {
+        window->openFromCommandLine({"arrayswap", path});
+    } else if (route == QLatin1String("drop")) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = window->mOut->mapTo(window.get(), window->mOut->rect().center());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+    } else if (route == QLatin1String("Ctrl+O")) {
+        press(*window, Qt::Key_O, Qt::ControlModifier);
+        auto *dialog = window->findChild<QFileDialog *>();
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        // As the dialog's Open button does.
+        static_cast<QDialog *>(dialog)->accept();
+    } else {
+        QApplication::clipboard()->setText(sumProgram);
+        press(*window, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    QVERIFY(!messageBox(*window));
+    const QString name = route == QLatin1String("Ctrl+V")
+                             ? QStringLiteral("Программа из буфера обмена")
+                             : QStringLiteral("sum.pas");
+    QCOMPARE(window->windowTitle(), name + " — Обработка двумерных массивов");
+    QCOMPARE(window->Label4->caption(), "Сумма элементов одномерного массива.");
+    QCOMPARE(window->Memo1->toPlainText(), sumProgram);
+    QCOMPARE(int(window->codeLines().size()), 14);
+    QCOMPARE(window->codeLines()[11]->caption(), "    s := s + a[i];");
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QVERIFY(screenLines(window->mOut).isEmpty());
+    QCOMPARE(highlightedLine(*window), 0);
+    QCOMPARE(linesLettered(*window, markedLetters), QList<int>());
+    QCOMPARE(box(*window, "s"), "?! normal");
+    QCOMPARE(box(*window, "a[3]"), "?! normal");
+    // The lesson's boxes make way for the program's.
+    QVERIFY(!window->za11->isVisible());
+    QVERIFY(!window->z_i->isVisible());
+    QVERIFY(window->memoryArea()->isVisible());
+}
+
+void OwnProgramTest::openingStopsTheRunFirst()
+{
+    QTemporaryDir folder;
+    const QString path = writeFile(folder, "sum.pas", sumProgram.toUtf8());
+    const auto window = shownWindow();
+    window->bbAuto->click();
+    QVERIFY(window->Timer1->isEnabled());
+
+    QVERIFY(window->openProgramFile(path));
+    QVERIFY(!window->Timer1->isEnabled());
+    QVERIFY(!window->isAuto());
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QVERIFY(screenLines(window->mOut).isEmpty());
+
+    // And an own program's run the same way, by another program.
+    stepTo(*window, 3);
+    QVERIFY(window->openProgramFile(path));
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(highlightedLine(*window), 0);
+    QCOMPARE(box(*window, "s"), "?! normal");
+}
+
+void OwnProgramTest::ctrlOShowsQtsDialogInTheExamples()
+{
+    const auto window = shownWindow();
+    press(*window, Qt::Key_O, Qt::ControlModifier);
+    auto *dialog = window->findChild<QFileDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->nameFilters(), QStringList{"Программы на Паскале (*.pas *.pp *.dpr *.txt)"});
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+             QDir(QStringLiteral(ARRAYSWAP_EXAMPLES)).canonicalPath());
+    dialog->reject();
+    QCOMPARE(window->windowTitle(), lessonCaption);
+}
+
+void OwnProgramTest::pasteRefusesWhatIsNotAProgram()
+{
+    const auto window = shownWindow();
+    const QImage before = window->grab().toImage();
+    QApplication::clipboard()->setText("Список покупок: хлеб, молоко");
+    press(*window, Qt::Key_V, Qt::ControlModifier);
+    QMessageBox *refusal = messageBox(*window);
+    QVERIFY(refusal);
+    QVERIFY2(refusal->text().contains("нет программы"), qPrintable(refusal->text()));
+    refusal->close();
+    QApplication::processEvents();
+    QCOMPARE(window->windowTitle(), lessonCaption);
+    QCOMPARE(window->grab().toImage(), before);
+
+    // While a run goes on, Ctrl+V does not disturb it.
+    QApplication::clipboard()->setText(sumProgram);
+    window->bbStart->click();
+    press(*window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window->windowTitle(), lessonCaption);
+    QCOMPARE(highlightedLine(*window), 6);
+}
+
+void OwnProgramTest::lessonComesBackAsItWas()
+{
+    const auto fresh = shownWindow();
+    const QImage designed = fresh->grab().toImage();
+    fresh->PageControl1->setCurrentIndex(1);
+    const QImage designedText = fresh->grab().toImage();
+    fresh->close();
+
+    QTemporaryDir folder;
+    QString longProgram = "program long;\nvar s: integer;\nbegin\n";
+    for (int line = 0; line < 120; ++line)
+        longProgram += "  s := s + 1;\n";
+    longProgram += "end.\n";
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "long.pas", longProgram.toUtf8())));
+    stepTo(*window, 40);
+    press(*window, Qt::Key_L, Qt::ControlModifier);
+
+    QCOMPARE(window->windowTitle(), lessonCaption);
+    QCOMPARE(window->Label4->caption(), lessonTask);
+    QVERIFY(!window->memoryArea());
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(window->grab().toImage(), designed);
+    window->PageControl1->setCurrentIndex(1);
+    QCOMPARE(window->grab().toImage(), designedText);
+    window->PageControl1->setCurrentIndex(0);
+
+    // And the lesson runs as it does.
+    window->bbStart->click();
+    QCOMPARE(highlightedLine(*window), 6);
+    window->bbNext->click();
+    QCOMPARE(window->z_i->caption(), "1");
+}
+
+void OwnProgramTest::listingIsBuiltAsTheLessons()
+{
+    QTemporaryDir folder;
+    QString text = "program wide;\nvar s: integer;   \nbegin\n";
+    text += "  s := 1; { " + QString(200, 'x') + " }\n";
+    for (int line = 5; line < 1000; ++line)
+        text += "  s := s + 1;\n";
+    text += "end.\n";
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "wide.pas", text.toUtf8())));
+    const std::vector<TLabel *> &code = window->codeLines();
+    QCOMPARE(int(code.size()), 1000);
+    // Trailing blanks kept, long lines cut at the column's edge, every row
+    // one line of the listing's font high.
+    QCOMPARE(code[1]->caption(), "var s: integer;   ");
+    QVERIFY(code[3]->width() <= window->CodePanel->width());
+    QApplication::processEvents();
+    for (const TLabel *line : code)
+        QCOMPARE(line->height(), 29);
+    // The numbers column holds "1000" whole.
+    const auto numbers = window->NPanel->findChildren<TLabel *>();
+    QCOMPARE(numbers.size(), 1000);
+    for (const TLabel *number : numbers)
+        if (number->caption() == QLatin1String("1000")) {
+            QVERIFY(QFontMetrics(number->font()).horizontalAdvance("1000") <= number->width());
+            QCOMPARE(number->fontColor(), lightGrey);
+        }
+    QCOMPARE(window->Panel8->height(), 1000 * 29 + 20);
+}
+
+void OwnProgramTest::taskLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("task");
+
+    QTest::newRow("braces over two lines") << "{ Найти максимум\n  и его место. }\nbegin end."
+                                           << "Найти максимум и его место.";
+    QTest::newRow("parenthesis and star") << "(* Обмен строк *)\nbegin end."
+                                          << "Обмен строк";
+    QTest::newRow("slashes, line after line")
+        << "// Сдвиг массива\n// на один элемент\nprogram p;\nbegin end."
+        << "Сдвиг массива на один элемент";
+    QTest::newRow("no comment first") << "program p; { поздно }\nbegin end."
+                                      << "Программа: p.pas";
+    QTest::newRow("an empty comment") << "{ }\nbegin end."
+                                      << "Программа: p.pas";
+}
+
+void OwnProgramTest::taskLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, task);
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "p.pas", text.toUtf8())));
+    QCOMPARE(window->Label4->caption(), task);
+}
+
+// A program, how many steps to take, and what the window shows then.
+void OwnProgramTest::stepsShowWhatTheProgramDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("line");           // highlighted
+    QTest::addColumn<QList<int>>("blue");    // lines in blue letters
+    QTest::addColumn<QList<int>>("violet");  // lines in violet letters
+    QTest::addColumn<QStringList>("boxes");  // "name=caption colour"
+    QTest::addColumn<QStringList>("screen"); // its lines
+
+    QTest::newRow("sum, first step")
+        << sumProgram << 1 << 8 << QList<int>() << QList<int>()
+        << QStringList{"s=0 written", "i=?! normal", "a[1]=?! normal"} << QStringList();
+    QTest::newRow("sum, loop entered")
+        << sumProgram << 2 << 9 << linesBetween(9, 10) << QList<int>()
+        << QStringList{"s=0 normal", "i=1 written", "a[1]=?! normal"} << QStringList();
+    QTest::newRow("sum, a cell written, i read")
+        << sumProgram << 3 << 10 << linesBetween(9, 10) << QList<int>()
+        << QStringList{"i=1 read", "a[1]=1 written", "a[2]=?! normal"} << QStringList();
+    QTest::newRow("sum, the loop ends after its last pass")
+        << sumProgram << 8 << 9 << linesBetween(9, 10) << QList<int>()
+        << QStringList{"i=3 normal", "a[3]=3 normal"} << QStringList();
+    // An index alone is not a read.
+    QTest::newRow("sum, a cell read and s written")
+        << sumProgram << 10 << 12 << linesBetween(11, 12) << QList<int>()
+        << QStringList{"s=1 written", "a[1]=1 read", "i=1 normal", "a[3]=3 normal"}
+        << QStringList();
+    QTest::newRow("sum, the output")
+        << sumProgram << 16 << 13 << QList<int>() << QList<int>()
+        << QStringList{"s=6 read", "i=3 normal"} << QStringList{"s = 6", ""};
+
+    const QString nested = QStringLiteral("program nested;\n"
+                                          "var\n"
+                                          "  i, j: integer;\n"
+                                          "  b: array[1..2, 0..1] of integer;\n"
+                                          "begin\n"
+                                          "  for i := 1 to 2 do\n"
+                                          "  begin\n"
+                                          "    for j := 0 to 1 do\n"
+                                          "      b[i, j] := 7;\n"
+                                          "    write(b[i, 0]);\n"
+                                          "  end;\n"
+                                          "end.\n");
+    QTest::newRow("nested, inner loop violet")
+        << nested << 3 << 9 << QList<int>{6, 7, 10, 11} << linesBetween(8, 9)
+        << QStringList{"b[1, 0]=7 written", "b[1, 1]=?! normal", "j=0 normal"} << QStringList();
+    QTest::newRow("nested, inner loop over, outer blue")
+        << nested << 7 << 10 << linesBetween(6, 11) << QList<int>()
+        << QStringList{"b[1, 0]=7 read", "b[1, 1]=7 normal"} << QStringList{"7"};
+
+    const QString whileLoop = QStringLiteral("program w;\n"
+                                             "var k: integer;\n"
+                                             "begin\n"
+                                             "  k := 3;\n"
+                                             "  while k > 1 do\n"
+                                             "    k := k - 1;\n"
+                                             "  writeln('k=', k);\n"
+                                             "  write('конец');\n"
+                                             "end.\n");
+    QTest::newRow("while, condition read")
+        << whileLoop << 2 << 5 << linesBetween(5, 6) << QList<int>() << QStringList{"k=3 read"}
+        << QStringList();
+    QTest::newRow("while, body writes") << whileLoop << 3 << 6 << linesBetween(5, 6) << QList<int>()
+                                        << QStringList{"k=2 written"} << QStringList();
+    QTest::newRow("write after writeln")
+        << whileLoop << 8 << 8 << QList<int>() << QList<int>() << QStringList{"k=1 normal"}
+        << QStringList{"k=1", "конец"};
+}
+
+void OwnProgramTest::stepsShowWhatTheProgramDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, steps);
+    QFETCH(int, line);
+    QFETCH(QList<int>, blue);
+    QFETCH(QList<int>, violet);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, screen);
+
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "p.pas", text.toUtf8())));
+    stepTo(*window, steps);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(highlightedLine(*window), line);
+    QCOMPARE(linesLettered(*window, markedLetters), blue);
+    QCOMPARE(linesLettered(*window, tintedLetters), violet);
+    for (const QString &expected : boxes) {
+        const QString name = expected.section('=', 0, 0);
+        QCOMPARE(name + '=' + box(*window, name), expected);
+    }
+    QCOMPARE(screenLines(window->mOut), screen);
+    QCOMPARE(enabledButtons(*window), "-EE-E");
+}
+
+void OwnProgramTest::endKeepsTheValues()
+{
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "sum.pas", sumProgram.toUtf8())));
+    stepTo(*window, 17);
+    // The final `end.`: the run is over, the values stay, colours normal.
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(highlightedLine(*window), 0);
+    QCOMPARE(linesLettered(*window, markedLetters), QList<int>());
+    QCOMPARE(screenLines(window->mOut), QStringList({"s = 6", "", endMessage}));
+    QCOMPARE(box(*window, "s"), "6 normal");
+    QCOMPARE(box(*window, "a[2]"), "2 normal");
+    // Start shows "?!" again.
+    window->bbStart->click();
+    QCOMPARE(box(*window, "a[2]"), "?! normal");
+    QCOMPARE(box(*window, "s"), "0 written");
+    QVERIFY(screenLines(window->mOut).isEmpty());
+}
+
+void OwnProgramTest::loopsColouredPastLine255()
+{
+    QString text = "program far;\nvar i, s: integer;\nbegin\n";
+    for (int line = 4; line < 280; ++line)
+        text += "  s := 0;\n";
+    text += "  for i := 1 to 2 do\n" // line 280
+            "    s := s + i;\n"      // line 281
+            "end.\n";
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "far.pas", text.toUtf8())));
+    stepTo(*window, 278);
+    QCOMPARE(highlightedLine(*window), 281);
+    QCOMPARE(linesLettered(*window, markedLetters), linesBetween(280, 281));
+    // The highlighted line is in view.
+    const TLabel *current = window->codeLines()[280];
+    const QRect inView = window->ScrollBox1->viewport()->rect();
+    const QRect shown(current->mapTo(window->ScrollBox1->viewport(), QPoint(0, 0)),
+                      current->size());
+    QVERIFY2(inView.contains(shown), "line 281 is out of view");
+}
+
+void OwnProgramTest::listingFollowsTheCurrentLine()
+{
+    QString text = "program down;\nvar s: integer;\nbegin\n";
+    for (int line = 4; line < 60; ++line)
+        text += "  s := " + QString::number(line) + ";\n";
+    text += "end.\n";
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "down.pas", text.toUtf8())));
+    QScrollBar *scroll = window->ScrollBox1->verticalScrollBar();
+    QCOMPARE(scroll->value(), 0);
+    stepTo(*window, 17); // line 20: the last line fully in view needs no scroll
+    QCOMPARE(highlightedLine(*window), 20);
+    const int rowHeight = window->codeLines()[0]->height();
+    int before = scroll->value();
+    window->bbNext->click(); // line 21
+    // Just enough: the current line's bottom at the view's bottom.
+    const TLabel *current = window->codeLines()[20];
+    const int bottom =
+        current->mapTo(window->ScrollBox1->viewport(), QPoint(0, current->height())).y();
+    QCOMPARE(bottom, window->ScrollBox1->viewport()->height());
+    QVERIFY(scroll->value() - before <= rowHeight);
+    before = scroll->value();
+    window->bbNext->click();
+    QCOMPARE(scroll->value() - before, rowHeight);
+}
+
+void OwnProgramTest::input()
+{
+    const QString text = QStringLiteral("program ask;\n"
+                                        "var n, m: integer;\n"
+                                        "begin\n"
+                                        "  write('n = ');\n"
+                                        "  readln(n);\n"
+                                        "  m := n * 2;\n"
+                                        "  writeln(m);\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "ask.pas", text.toUtf8())));
+    stepTo(*window, 2);
+    QVERIFY(window->isWaitingForInput());
+    QCOMPARE(highlightedLine(*window), 5);
+    QCOMPARE(screenLines(window->mOut), QStringList{"n = _"});
+
+    // Next, the timer and the keys that step make no step while it waits.
+    window->bbNext->click();
+    press(*window, Qt::Key_Right);
+    QVERIFY(window->isWaitingForInput());
+    QCOMPARE(highlightedLine(*window), 5);
+
+    // Keys go to the input wherever the focus is, "-" and Backspace too.
+    window->bbStop->setFocus();
+    type(*window, "-12");
+    press(*window, Qt::Key_Backspace);
+    type(*window, "3");
+    QCOMPARE(screenLines(window->mOut), QStringList{"n = -13_"});
+    QCOMPARE(box(*window, "n"), "?! normal");
+    press(*window, Qt::Key_Return);
+    QVERIFY(!window->isWaitingForInput());
+    QCOMPARE(highlightedLine(*window), 5);
+    QCOMPARE(box(*window, "n"), "-13 written");
+    QCOMPARE(screenLines(window->mOut), QStringList({"n = -13", ""}));
+    window->bbNext->click();
+    window->bbNext->click();
+    QCOMPARE(screenLines(window->mOut), QStringList({"n = -13", "-26", ""}));
+    QCOMPARE(box(*window, "m"), "-26 read");
+
+    window->bbNext->click(); // the end
+    QCOMPARE(enabledButtons(*window), "E--E-");
+
+    // Escape stops, waiting or not.
+    window->bbStart->click();
+    window->bbNext->click();
+    QVERIFY(window->isWaitingForInput());
+    type(*window, "4");
+    press(*window, Qt::Key_Escape);
+    QVERIFY(!window->isWaitingForInput());
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(screenLines(window->mOut), QStringList({"n = ", endMessage}));
+}
+
+void OwnProgramTest::inputRefusedAndAskedAgain()
+{
+    const QString text = QStringLiteral("program ask;\n"
+                                        "var n: integer;\n"
+                                        "begin\n"
+                                        "  readln(n);\n"
+                                        "  writeln(n);\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "ask.pas", text.toUtf8())));
+    // In automatic mode too: the timer waits with the program.
+    window->bbAuto->click();
+    QVERIFY(window->isWaitingForInput());
+    QVERIFY(!window->Timer1->isEnabled());
+    type(*window, "abc");
+    press(*window, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(window->isWaitingForInput());
+    QStringList shown = screenLines(window->mOut);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0], "abc");
+    QVERIFY2(!shown[1].isEmpty(), "no message");
+    QCOMPARE(shown[2], "_");
+    QCOMPARE(box(*window, "n"), "?! normal");
+    type(*window, "7");
+    press(*window, Qt::Key_Return);
+    QCOMPARE(box(*window, "n"), "7 written");
+    QVERIFY(window->Timer1->isEnabled());
+    shown = screenLines(window->mOut);
+    QCOMPARE(shown.mid(2), QStringList({"7", ""}));
+}
+
+void OwnProgramTest::runtimeError()
+{
+    const QString text = QStringLiteral("program oops;\n"
+                                        "var\n"
+                                        "  i: integer;\n"
+                                        "  a: array[1..3] of integer;\n"
+                                        "begin\n"
+                                        "  write('до');\n"
+                                        "  for i := 1 to 4 do\n"
+                                        "    a[i] := i;\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "oops.pas", text.toUtf8())));
+    clickStart(*window);
+    for (int step = 0; step < 20 && window->bbNext->isEnabled(); ++step)
+        window->bbNext->click();
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(errorLines(*window), QList<int>{8});
+    QCOMPARE(highlightedLines(*window), QList<int>{-8});
+    const QStringList shown = screenLines(window->mOut);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0], "до");
+    QVERIFY2(shown[1].contains("Строка 8"), qPrintable(shown[1]));
+    QCOMPARE(shown[2], endMessage);
+    QCOMPARE(box(*window, "a[3]"), "3 normal");
+    QCOMPARE(box(*window, "i"), "4 normal");
+    // Until the next Start.
+    window->bbStart->click();
+    QCOMPARE(errorLines(*window), QList<int>());
+    QCOMPARE(highlightedLine(*window), 6);
+}
+
+void OwnProgramTest::errorsBeforeTheRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("place");
+
+    QTest::newRow("missing semicolon")
+        << "program p;\nvar s: integer;\nbegin\n  s := 1\n  s := 2;\nend.\n"
+        << 5 << "Строка 5, позиция 3";
+    QTest::newRow("unknown name") << "program p;\nbegin\n  x := 1;\nend.\n"
+                                  << 3 << "Строка 3, позиция 3";
+    QTest::newRow("unterminated comment") << "program p;\nbegin\n  { вечно\nend.\n"
+                                          << 3 << "Строка 3, позиция 3";
+}
+
+void OwnProgramTest::errorsBeforeTheRun()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, place);
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "bad.pas", text.toUtf8())));
+    QCOMPARE(window->Memo1->toPlainText(), text);
+    QCOMPARE(errorLines(*window), QList<int>{line});
+    const QStringList shown = screenLines(window->mOut);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(place), qPrintable(shown[0]));
+    QCOMPARE(enabledButtons(*window), "-----");
+    // Nor do the keys start it.
+    press(*window, Qt::Key_F5);
+    press(*window, Qt::Key_B);
+    QCOMPARE(enabledButtons(*window), "-----");
+    QCOMPARE(errorLines(*window), QList<int>{line});
+    // A runnable program opens over it.
+    QVERIFY(window->openProgramFile(writeFile(folder, "sum.pas", sumProgram.toUtf8())));
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(errorLines(*window), QList<int>());
+}
+
+void OwnProgramTest::fileErrors_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no such file
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("no such file") << QByteArray() << "missing.pas"
+                                  << "нет";
+    QTest::newRow("a folder") << QByteArray() << "folder"
+                              << "папка";
+    QTest::newRow("empty") << QByteArray("") << "empty.pas"
+                           << "пуст";
+    QByteArray binary(1000, '\0');
+    for (int at = 0; at < binary.size(); ++at)
+        binary[at] = char(at * 37 % 256);
+    QTest::newRow("binary") << binary << "picture.pas"
+                            << "не текст";
+    QTest::newRow("over 256 KiB") << QByteArray("begin\n") + QByteArray(256 * 1024, ' ')
+                                         + QByteArray("end.\n")
+                                  << "huge.pas"
+                                  << "256 КиБ";
+    QByteArray manyLines = "begin\n";
+    for (int line = 0; line < 2000; ++line)
+        manyLines += ";\n";
+    QTest::newRow("over 2000 lines") << manyLines + "end.\n"
+                                     << "many.pas"
+                                     << "2002 строк";
+}
+
+void OwnProgramTest::fileErrors()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, says);
+    QTemporaryDir folder;
+    QString path = folder.filePath(name);
+    if (name == QLatin1String("folder"))
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    else if (name != QLatin1String("missing.pas"))
+        path = writeFile(folder, name, bytes);
+
+    const auto window = shownWindow();
+    // Over an own program as well as over the lesson: either stays.
+    for (bool own : {false, true}) {
+        if (own)
+            QVERIFY(window->openProgramFile(writeFile(folder, "sum.pas", sumProgram.toUtf8())));
+        const QString caption = window->windowTitle();
+        const QImage before = window->grab().toImage();
+        QVERIFY(!window->openProgramFile(path));
+        QMessageBox *refusal = messageBox(*window);
+        QVERIFY(refusal);
+        QVERIFY2(refusal->text().contains(says), qPrintable(refusal->text()));
+        delete refusal;
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->grab().toImage(), before);
+    }
+}
+
+void OwnProgramTest::stepBackAndForwardAgain()
+{
+    const QString text = QStringLiteral("program r;\n"
+                                        "var\n"
+                                        "  i: integer;\n"
+                                        "  a: array[1..4] of integer;\n"
+                                        "begin\n"
+                                        "  randomize;\n"
+                                        "  for i := 1 to 4 do\n"
+                                        "    a[i] := random(1000);\n"
+                                        "  for i := 1 to 4 do\n"
+                                        "    write(a[i], ' ');\n"
+                                        "  randomize;\n"
+                                        "  a[1] := random(1000);\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "r.pas", text.toUtf8())));
+    const auto seenNow = [&] {
+        QStringList all{QString::number(highlightedLine(*window))};
+        for (const char *name : {"i", "a[1]", "a[2]", "a[3]", "a[4]"})
+            all << box(*window, name);
+        all << QString::number(linesLettered(*window, markedLetters).size())
+            << screenLines(window->mOut);
+        return all;
+    };
+    clickStart(*window);
+    QList<QStringList> shown{seenNow()};
+    while (window->bbNext->isEnabled() && shown.size() < 20) {
+        window->bbNext->click();
+        if (window->bbNext->isEnabled())
+            shown << seenNow();
+    }
+    QCOMPARE(shown.size(), 20);
+    for (qsizetype step = shown.size() - 2; step >= 0; --step) {
+        press(*window, Qt::Key_Left);
+        QCOMPARE(seenNow(), shown[step]);
+    }
+    press(*window, Qt::Key_PageUp); // the first step: nothing before it
+    QCOMPARE(seenNow(), shown[0]);
+    for (qsizetype step = 1; step < shown.size(); ++step) {
+        press(*window, Qt::Key_Right);
+        QCOMPARE(seenNow(), shown[step]);
+    }
+}
+
+void OwnProgramTest::stepBackOverInput()
+{
+    const QString text = QStringLiteral("program ask;\n"
+                                        "var n, m: integer;\n"
+                                        "begin\n"
+                                        "  readln(n);\n"
+                                        "  readln(m);\n"
+                                        "  writeln(n + m);\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "ask.pas", text.toUtf8())));
+    clickStart(*window);
+    QVERIFY(window->isWaitingForInput());
+    type(*window, "5");
+    press(*window, Qt::Key_Return);
+    QCOMPARE(box(*window, "n"), "5 written");
+    window->bbNext->click();
+    QVERIFY(window->isWaitingForInput());
+    // Back from waiting: the step before it again.
+    press(*window, Qt::Key_PageUp);
+    QVERIFY(!window->isWaitingForInput());
+    QCOMPARE(box(*window, "n"), "5 written");
+    QCOMPARE(screenLines(window->mOut), QStringList({"5", ""}));
+    window->bbNext->click();
+    type(*window, "8");
+    press(*window, Qt::Key_Return);
+    QCOMPARE(box(*window, "m"), "8 written");
+    // Back over both reads, and forward again with the same input.
+    press(*window, Qt::Key_Left);
+    QCOMPARE(box(*window, "m"), "?! normal");
+    QCOMPARE(box(*window, "n"), "5 written");
+    QCOMPARE(screenLines(window->mOut), QStringList({"5", ""}));
+    press(*window, Qt::Key_Right);
+    QVERIFY(!window->isWaitingForInput());
+    QCOMPARE(box(*window, "m"), "8 written");
+    QCOMPARE(screenLines(window->mOut), QStringList({"5", "8", ""}));
+    press(*window, Qt::Key_Right);
+    QCOMPARE(screenLines(window->mOut), QStringList({"5", "8", "13", ""}));
+}
+
+void OwnProgramTest::speedKeys()
+{
+    const auto window = shownWindow();
+    QCOMPARE(window->Timer1->interval(), 1000);
+    const QString designedTip = window->bbAuto->toolTip();
+    struct Press
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        int interval;
+        QString seconds;
+    };
+    const QList<Press> presses = {
+        {Qt::Key_Plus, Qt::ShiftModifier, "+", 500, "0,5"},
+        {Qt::Key_Plus, Qt::KeypadModifier, "+", 250, "0,25"},
+        {Qt::Key_Plus, Qt::NoModifier, "+", 100, "0,1"},
+        {Qt::Key_Plus, Qt::NoModifier, "+", 100, "0,1"},
+        {Qt::Key_Minus, Qt::NoModifier, "-", 250, "0,25"},
+        {Qt::Key_Minus, Qt::KeypadModifier, "-", 500, "0,5"},
+        {Qt::Key_Minus, Qt::NoModifier, "-", 1000, ""},
+        {Qt::Key_Minus, Qt::NoModifier, "-", 2000, "2"},
+        {Qt::Key_Minus, Qt::NoModifier, "-", 4000, "4"},
+        {Qt::Key_Minus, Qt::NoModifier, "-", 4000, "4"},
+    };
+    for (const Press &p : presses) {
+        press(*window, p.key, p.modifiers, p.text);
+        QCOMPARE(window->Timer1->interval(), p.interval);
+        if (p.seconds.isEmpty()) {
+            QCOMPARE(window->Label4->caption(), lessonTask);
+            QCOMPARE(window->bbAuto->toolTip(), designedTip);
+        } else {
+            const QString shown = "шаг в " + p.seconds + " с";
+            QVERIFY2(window->Label4->caption().startsWith(lessonTask)
+                         && window->Label4->caption().contains(shown),
+                     qPrintable(window->Label4->caption()));
+            QVERIFY2(window->bbAuto->toolTip().contains(shown),
+                     qPrintable(window->bbAuto->toolTip()));
+        }
+    }
+    // The lesson steps at the chosen pace; an own program keeps it too.
+    window->bbAuto->click();
+    QCOMPARE(window->Timer1->interval(), 4000);
+    QCOMPARE(window->Timer1->isEnabled(), true);
+}
+
+void OwnProgramTest::examplesRunToTheirEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir examples(QStringLiteral(ARRAYSWAP_EXAMPLES));
+    const QStringList found = examples.entryList({"*.pas"}, QDir::Files, QDir::Name);
+    QVERIFY(found.size() >= 10);
+    for (const QString &name : found)
+        QTest::newRow(qPrintable(name)) << examples.filePath(name);
+}
+
+void OwnProgramTest::examplesRunToTheirEnd()
+{
+    QFETCH(QString, path);
+    QStringList input;
+    QFile given(path.chopped(4) + ".in");
+    if (given.open(QIODevice::ReadOnly))
+        input = QString::fromUtf8(given.readAll()).split('\n', Qt::SkipEmptyParts);
+
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(path));
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QVERIFY2(!window->Label4->caption().startsWith("Программа:"), "no task comment");
+    clickStart(*window);
+    int steps = 1;
+    while (window->bbStop->isEnabled() && steps < 100000) {
+        if (window->isWaitingForInput()) {
+            QVERIFY2(!input.isEmpty(), "more input asked for than given");
+            window->typeInput(input.takeFirst());
+            window->submitInput();
+        } else {
+            window->bbNext->click();
+        }
+        ++steps;
+    }
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(errorLines(*window), QList<int>());
+    QCOMPARE(screenLines(window->mOut).last(), endMessage);
+}
+
+QTEST_MAIN(OwnProgramTest)
+#include "tst_ownprogram.moc"
