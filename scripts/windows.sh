@@ -49,6 +49,14 @@ export ARRAYSWAP_WINDOWS_QT=$qt_prefix
 mkdir -p "$cache"
 [ -f "$toolchain" ] || cp cmake/mingw-w64-x86_64.cmake "$toolchain"
 
+# Installed, Qt needs neither its build tree (about 2 GB) nor its source any
+# more; until then both stay, for a build to resume.
+drop_qt_build() {
+    local work=$cache/work
+    rm -rf "$work/build-$key" "$work"/qt6-base-"$qt_version"* "$work"/qt6-base_"$qt_version"*
+    rmdir "$work" 2>/dev/null || true
+}
+
 build_qt() {
     local work=$cache/work
     mkdir -p "$work"
@@ -102,14 +110,13 @@ SOURCES
     nice -n 19 cmake --build "$build" -j "$(nproc)"
     cmake --install "$build"
     printf '%s\n' "$host_qt" >"$qt_prefix/arrayswap-host-qt"
-    # Installed, Qt needs neither its build tree (about 2 GB) nor its
-    # source any more; until then both stay, for a build to resume.
-    rm -rf "$build" "$src" "$work"/qt6-base_"$qt_version"*
-    rmdir "$work" 2>/dev/null || true
+    drop_qt_build
 }
 
 if [ -f "$qt_prefix/arrayswap-host-qt" ] && [ "$(cat "$qt_prefix/arrayswap-host-qt")" = "$host_qt" ]; then
     say "Qt for Windows: $qt_prefix (cached)"
+    # What an earlier run may have left.
+    drop_qt_build
 else
     say "Qt for Windows: building into $qt_prefix (about half an hour)"
     SECONDS=0
