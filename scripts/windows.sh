@@ -11,7 +11,8 @@
 #
 #   scripts/windows.sh        install what is missing, build Qt once, build
 #                             the program, run the tests under Wine, show the
-#                             real window on Xvfb, install, pack a ZIP
+#                             real window on Xvfb, install, pack a ZIP, make
+#                             the installer (MSI) and try it under Wine
 #   scripts/windows.sh qt     only the first two of those
 set -euo pipefail
 
@@ -29,7 +30,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb x11-utils xdotool imagemagick icoutils
-    fonts-wine fonts-liberation2
+    fonts-wine fonts-liberation2 wixl msitools
 )
 install_missing "${packages[@]}"
 
@@ -47,6 +48,14 @@ qt_prefix=$cache/qt-$qt_version-mingw64-$key
 export ARRAYSWAP_WINDOWS_QT=$qt_prefix
 mkdir -p "$cache"
 [ -f "$toolchain" ] || cp cmake/mingw-w64-x86_64.cmake "$toolchain"
+
+# Installed, Qt needs neither its build tree (about 2 GB) nor its source any
+# more; until then both stay, for a build to resume.
+drop_qt_build() {
+    local work=$cache/work
+    rm -rf "$work/build-$key" "$work"/qt6-base-"$qt_version"* "$work"/qt6-base_"$qt_version"*
+    rmdir "$work" 2>/dev/null || true
+}
 
 build_qt() {
     local work=$cache/work
@@ -101,10 +110,13 @@ SOURCES
     nice -n 19 cmake --build "$build" -j "$(nproc)"
     cmake --install "$build"
     printf '%s\n' "$host_qt" >"$qt_prefix/arrayswap-host-qt"
+    drop_qt_build
 }
 
 if [ -f "$qt_prefix/arrayswap-host-qt" ] && [ "$(cat "$qt_prefix/arrayswap-host-qt")" = "$host_qt" ]; then
     say "Qt for Windows: $qt_prefix (cached)"
+    # What an earlier run may have left.
+    drop_qt_build
 else
     say "Qt for Windows: building into $qt_prefix (about half an hour)"
     SECONDS=0
@@ -142,20 +154,7 @@ say "Building the program for Windows"
 cmake --preset windows >/dev/null
 nice -n 10 cmake --build --preset windows -j "$(nproc)"
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    say "Preparing a Wine prefix in $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-fi
-# One server for the whole run; the one wineboot started may still be up.
-wineserver -p 2>/dev/null || true
-# Windows keeps Tahoma in C:\Windows\Fonts. Debian's Wine looks for its own
-# faces beside its DLLs, where no package puts them, and would draw every
-# text in a substitute: they go where Windows has them.
-ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-# Windows has Courier New; Wine has its metric twin, Liberation Mono, under
-# fontconfig. Wine presents it under the Windows name, as the Linux build has
-# fontconfig do.
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null
+scripts/windows-prefix.sh
 
 say "Running the tests under Wine"
 # A failing test fails the script, after the other checks have run too.
@@ -173,6 +172,15 @@ scripts/windows-window.sh "$build/install/arrayswap.exe" "$build/window.png"
 say "Packing the ZIP"
 (cd "$build" && cpack -G ZIP >/dev/null)
 ls -l "$build"/arrayswap-*-windows-x86_64.zip
+
+say "Making the installer"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+msi=$build/arrayswap-$version-windows-x86_64.msi
+scripts/windows-msi.sh "$build/install" "$version" "$msi"
+
+say "The installer under Wine"
+scripts/windows-msi-check.sh "$msi" "$build/install"
+ls -l "$msi"
 if [ "$tests_passed" != true ]; then
     say "Some tests failed under Wine (see above)"
     exit 1

@@ -16,9 +16,11 @@
 // of one seeded generator.
 //
 // Each run starts from a seed it prints. LESSON_MODEL_SEED=<n> repeats a run
-// and LESSON_MODEL_SEQUENCES=<n> changes how many sequences it tries. A
-// failure reports the seed, the sequence and the shortest sequence of events
-// found that still goes wrong.
+// and LESSON_MODEL_SEQUENCES=<n> changes how many sequences it tries;
+// LESSON_MODEL_SECONDS=<n> also ends it, between two sequences, once that
+// many seconds have passed (under an emulator, whose speed depends on the
+// machine). A failure reports the seed, the sequence and the shortest
+// sequence of events found that still goes wrong.
 
 #include "LessonProgram.h"
 #include "ViewHelpers.h"
@@ -1126,14 +1128,23 @@ void ModelTest::randomSequencesMatchTheModel()
         "LESSON_MODEL_SEED",
         std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
     const std::uint64_t sequences = seedFromEnvironment("LESSON_MODEL_SEQUENCES", 2000);
+    const std::uint64_t seconds = seedFromEnvironment("LESSON_MODEL_SECONDS", 0);
     qInfo("seed %llu (LESSON_MODEL_SEED=%llu repeats this run), %llu sequences",
           (unsigned long long)seed, (unsigned long long)seed, (unsigned long long)sequences);
+    if (seconds > 0)
+        qInfo("no sequence begins after %llu s", (unsigned long long)seconds);
 
     QElapsedTimer clock;
     clock.start();
     Coverage coverage;
     std::uint64_t eventsPerformed = 0;
+    std::uint64_t sequencesRun = 0;
     for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+        // Only between sequences: each stays whole, so that a seed repeats
+        // it exactly on any machine.
+        if (seconds > 0 && clock.elapsed() >= qint64(seconds) * 1000)
+            break;
+        ++sequencesRun;
         const std::uint64_t sequenceSeed = splitMix(seed ^ splitMix(sequence));
         std::mt19937_64 rng(sequenceSeed);
         const std::uint64_t valueSeed = splitMix(sequenceSeed);
@@ -1208,7 +1219,7 @@ void ModelTest::randomSequencesMatchTheModel()
     qInfo("%llu events in %llu sequences, %.1f s; lessons ended by a tick %d, by Next %d; closed "
           "in automatic "
           "mode %d, stepping by hand %d, idle %d; %d rendered comparisons",
-          (unsigned long long)eventsPerformed, (unsigned long long)sequences,
+          (unsigned long long)eventsPerformed, (unsigned long long)sequencesRun,
           double(clock.elapsed()) / 1000.0, coverage.endedByTick, coverage.endedByNext,
           coverage.closedInAuto, coverage.closedByHand, coverage.closedIdle,
           coverage.renderedChecks);
@@ -1217,7 +1228,7 @@ void ModelTest::randomSequencesMatchTheModel()
           coverage.keysOnSecondTab);
 
     // The sequences must have reached every corner, or agreement says little.
-    if (sequences >= 2000) {
+    if (sequencesRun >= 2000) {
         std::set<int> allStates;
         for (const State &state : lessonStates)
             allStates.insert(state.number);
