@@ -11,6 +11,9 @@
 //   heap held by a compiled 100×100 array program and its run, at its end,
 //   beyond what the smallest program and its run hold       at most 2 MiB
 //
+// The heap is measured with glibc's mallinfo2, in the benchmark started
+// again without the allocator's per-thread cache (see main).
+//
 // Prints one line per figure; the line ends with the share of the budget
 // used (above 1 misses it) and ok or MISSED. Exits with 1 when a budget is
 // missed, 2 when the measurement itself failed. Meant for a release build on
@@ -23,12 +26,16 @@
 #include <QStringList>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -251,7 +258,7 @@ void measureMemory(Verdict &verdict)
                                                          "end.\n"),
                                           &arraySteps);
     Verdict::inform("heap of the smallest program and its run",
-                    QStringLiteral("%1 KiB").arg(engineOwn * 1024, 0, 'f', 1));
+                    QStringLiteral("%1 KiB").arg(engineOwn * 1024, 0, 'f', 2));
     Verdict::inform("steps of the 100x100 array program", QString::number(arraySteps));
     verdict.atMost("heap of a 100x100 array program beyond it", arrayProgram - engineOwn,
                    memoryBudgetMiB, "MiB");
@@ -259,16 +266,30 @@ void measureMemory(Verdict &verdict)
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
     Verdict verdict;
+    if (argc == 2 && std::strcmp(argv[1], "--memory") == 0) {
+        measureMemory(verdict);
+        const char *missedBefore = std::getenv("PASCALBENCH_MISSED");
+        const int missed = verdict.missedCount() + (missedBefore ? std::atoi(missedBefore) : 0);
+        if (missed == 0) {
+            std::printf("all budgets met\n");
+            return 0;
+        }
+        std::printf("%d budget(s) missed\n", missed);
+        return 1;
+    }
+
     measureCompilation(verdict);
     measureTightLoop(verdict);
-    measureMemory(verdict);
-    if (verdict.missedCount() == 0) {
-        std::printf("all budgets met\n");
-        return 0;
-    }
-    std::printf("%d budget(s) missed\n", verdict.missedCount());
-    return 1;
+    // glibc counts the blocks in its per-thread cache as in use, so a block
+    // freed and taken again would hide from the heap figures: the memory is
+    // measured by the benchmark started again without that cache, after the
+    // times, which are taken with the allocator as programs have it.
+    setenv("PASCALBENCH_MISSED", std::to_string(verdict.missedCount()).c_str(), 1);
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1);
+    std::array<char *, 3> arguments = {argv[0], const_cast<char *>("--memory"), nullptr};
+    execv("/proc/self/exe", arguments.data());
+    giveUp("cannot start again to measure the memory");
 }
