@@ -394,8 +394,8 @@ private:
             return index;
         if ((e.a >= 0 && !isConstant(e.a)) || (e.b >= 0 && !isConstant(e.b)))
             return index;
-        // Free Pascal folds without the run's traps: integers wrap, 1 / 0
-        // is +Inf and sqrt(-1) NaN.
+        // Free Pascal folds reals without the run's traps: 1 / 0 is +Inf
+        // and sqrt(-1) NaN.
         Evaluator evaluator(*m_data, nullptr, nullptr);
         evaluator.trapping = false;
         Expression folded;

@@ -192,22 +192,22 @@ std::int64_t Evaluator::ordinal(int expression)
         return load(m_data.storage[static_cast<std::size_t>(node.variable)].offset);
     }
     case Op::Element: return element(node);
-    case Op::Negate: return checkedSubtract(0, ordinal(node.a), trapping);
+    case Op::Negate: return checkedSubtract(0, ordinal(node.a), true);
     case Op::Not:
         if (node.type.base == Type::Base::Boolean)
             return ordinal(node.a) == 0 ? 1 : 0;
         return ~ordinal(node.a);
     case Op::Add: {
         const std::int64_t a = ordinal(node.a);
-        return checkedAdd(a, ordinal(node.b), trapping);
+        return checkedAdd(a, ordinal(node.b), true);
     }
     case Op::Subtract: {
         const std::int64_t a = ordinal(node.a);
-        return checkedSubtract(a, ordinal(node.b), trapping);
+        return checkedSubtract(a, ordinal(node.b), true);
     }
     case Op::Multiply: {
         const std::int64_t a = ordinal(node.a);
-        return checkedMultiply(a, ordinal(node.b), trapping);
+        return checkedMultiply(a, ordinal(node.b), true);
     }
     case Op::Div:
     case Op::Mod: {
@@ -216,7 +216,7 @@ std::int64_t Evaluator::ordinal(int expression)
         if (b == 0)
             fail(QStringLiteral("деление на ноль"));
         if (b == -1)
-            return node.op == Op::Div ? checkedSubtract(0, a, trapping) : 0;
+            return node.op == Op::Div ? checkedSubtract(0, a, true) : 0;
         return node.op == Op::Div ? a / b : a % b;
     }
     case Op::And:
@@ -302,7 +302,7 @@ std::int64_t Evaluator::function(const Expression &node)
     case Op::Pred: {
         const std::int64_t a = ordinal(node.a);
         const std::int64_t result =
-            node.op == Op::Succ ? checkedAdd(a, 1, trapping) : checkedSubtract(a, 1, trapping);
+            node.op == Op::Succ ? checkedAdd(a, 1, true) : checkedSubtract(a, 1, true);
         if (node.type.base == Type::Base::Char && (result < 0 || result > 255))
             fail(QStringLiteral("значение %1 вне диапазона char (0..255)").arg(result));
         if (node.narrow && (result < INT32_MIN || result > INT32_MAX))

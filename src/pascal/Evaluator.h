@@ -48,10 +48,9 @@ public:
     static Value valueIn(const ProgramData &data, const std::vector<std::int64_t> &memory,
                          const Location &location);
 
-    // Whether operations stop at overflow (integer and real), a real
-    // division by zero and invalid real operations, as a run does. Free
-    // Pascal folds constants without stopping: integers wrap, reals give
-    // +Inf or NaN.
+    // Whether real operations stop at overflow, division by zero and
+    // invalid operations, as a run does. Free Pascal folds real constants
+    // without stopping (1 / 0 is +Inf), integer ones stopping as a run.
     bool trapping = true;
 
     // Reads are recorded here when set; indices never count as reads.
