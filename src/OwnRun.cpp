@@ -74,15 +74,19 @@ pascal::Step OwnRun::replayStep(pascal::Run &run)
 {
     *m_seedCursor = run.recording().randomizeSeeds.size();
     pascal::Step step = run.step();
-    if (step.kind == pascal::Step::Kind::WaitingForInput) {
+    // A read may take several lines (readln(a, b) with one number a line).
+    QString echoed;
+    while (step.kind == pascal::Step::Kind::WaitingForInput) {
         const auto taken = std::size_t(run.recording().inputLines.size());
-        if (taken < std::size_t(m_inputLines.size())) {
-            if (run.supplyInput(m_inputLines.at(qsizetype(taken))))
-                return step; // cannot happen: it was taken before
-            *m_seedCursor = run.recording().randomizeSeeds.size();
-            step = run.step();
-        }
+        if (taken >= std::size_t(m_inputLines.size()))
+            break;
+        if (run.supplyInput(m_inputLines.at(qsizetype(taken))))
+            break; // cannot happen: it was taken before
+        echoed += step.output;
+        *m_seedCursor = run.recording().randomizeSeeds.size();
+        step = run.step();
     }
+    step.output.prepend(echoed);
     return step;
 }
 

@@ -243,7 +243,9 @@ void TForm1::bbPauseAutoClick()
     } else {
         bbNext->setEnabled(false);
         Auto = true;
-        Timer1->setEnabled(true);
+        // An own program waiting for input steps on once Enter is pressed.
+        if (!m_input.isActive())
+            Timer1->setEnabled(true);
     }
 }
 

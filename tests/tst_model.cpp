@@ -23,12 +23,17 @@
 // sequence of events found that still goes wrong.
 
 #include "LessonProgram.h"
+#include "MemoryArea.h"
 #include "ViewHelpers.h"
+#include "pascal/Program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -1098,6 +1103,81 @@ std::uint64_t seedFromEnvironment(const char *name, std::uint64_t fallback)
     return ok ? value : fallback;
 }
 
+// Teachers' own programs, driven the same way. Their steps are the
+// engine's, which this test does not model; what it models is what the
+// window must do with them whatever they are: the button table and the
+// timer, no step while the program waits for input, and the history of the
+// run -- a position shown again, by stepping back or forward over ground
+// already covered, looks exactly as it did the first time, with the same
+// random values and the same input.
+const QStringList ownPrograms = {
+    QStringLiteral("{ Ввод в цикле }\n"
+                   "program p1;\n"
+                   "var i, s: integer;\n"
+                   "  a: array[1..3] of integer;\n"
+                   "begin\n"
+                   "  s := 0;\n"
+                   "  for i := 1 to 3 do\n"
+                   "  begin\n"
+                   "    write('a[', i, '] = ');\n"
+                   "    readln(a[i]);\n"
+                   "    s := s + a[i];\n"
+                   "  end;\n"
+                   "  writeln('s = ', s);\n"
+                   "end.\n"),
+    QStringLiteral("program p2;\n"
+                   "var i, j: integer;\n"
+                   "  b: array[0..2, 1..3] of integer;\n"
+                   "begin\n"
+                   "  randomize;\n"
+                   "  for i := 0 to 2 do\n"
+                   "    for j := 1 to 3 do\n"
+                   "      b[i, j] := random(100);\n"
+                   "  i := 0;\n"
+                   "  while (i <= 2) and (b[i, 1] < 90) do\n"
+                   "    i := i + 1;\n"
+                   "  writeln(i);\n"
+                   "end.\n"),
+    QStringLiteral("program p3;\n"
+                   "var x: real; n: integer; ok: boolean;\n"
+                   "begin\n"
+                   "  readln(n, x);\n"
+                   "  ok := x > n;\n"
+                   "  repeat\n"
+                   "    n := n - 1;\n"
+                   "    x := x / 2;\n"
+                   "  until n <= 0;\n"
+                   "  writeln(ok, ' ', x:0:3);\n"
+                   "end.\n"),
+};
+
+// Everything a user sees of an own program's window.
+QStringList ownView(const TForm1 &form, const std::vector<pascal::Location> &locations)
+{
+    QStringList view;
+    for (const TLabel *line : form.codeLines())
+        view << QStringLiteral("line %1/%2").arg(line->color()).arg(line->fontColor());
+    for (const pascal::Location &location : locations) {
+        const TPanel *box = form.memoryArea() ? form.memoryArea()->box(location) : nullptr;
+        view << (box ? box->caption() + ' ' + colourName(box->color()) : QStringLiteral("none"));
+    }
+    view << screenLines(form.mOut) << enabledButtons(form)
+         << QString::number(int(form.Timer1->isEnabled()));
+    return view;
+}
+
+// The first entry that differs, for a failure message.
+QString firstDifference(const QStringList &actual, const QStringList &expected)
+{
+    for (qsizetype at = 0; at < std::max(actual.size(), expected.size()); ++at) {
+        const QString seen = at < actual.size() ? actual[at] : QStringLiteral("(nothing)");
+        const QString wanted = at < expected.size() ? expected[at] : QStringLiteral("(nothing)");
+        if (seen != wanted)
+            return QStringLiteral("entry %1 is \"%2\", expected \"%3\"").arg(at).arg(seen, wanted);
+    }
+    return {};
+}
+
 } // namespace
 
 class ModelTest : public QObject
@@ -1107,7 +1187,189 @@ class ModelTest : public QObject
 private slots:
     void startUpMatchesTheModel();
     void randomSequencesMatchTheModel();
+    void ownProgramsKeepTheirHistory();
 };
+
+void ModelTest::ownProgramsKeepTheirHistory()
+{
+    const std::uint64_t seed = seedFromEnvironment(
+        "LESSON_MODEL_SEED",
+        std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    const std::uint64_t sequences =
+        std::max<std::uint64_t>(1, seedFromEnvironment("LESSON_MODEL_SEQUENCES", 2000) / 20);
+    qInfo("seed %llu, %llu sequences of own programs", (unsigned long long)seed,
+          (unsigned long long)sequences);
+    QTemporaryDir folder;
+    int stepsBack = 0;
+    int revisits = 0;
+    int inputs = 0;
+    for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+        std::mt19937_64 rng(splitMix(seed ^ splitMix(sequence)));
+        const QString text = ownPrograms[qsizetype(rng() % std::uint64_t(ownPrograms.size()))];
+        const QString path = folder.filePath(QStringLiteral("own%1.pas").arg(sequence));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        const auto compiled = pascal::Program::compile(text);
+        const auto *program = std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+        QVERIFY2(program, "the program does not compile");
+        std::vector<pascal::Location> locations;
+        const std::vector<pascal::Variable> &variables = (*program)->variables();
+        for (std::size_t v = 0; v < variables.size(); ++v) {
+            pascal::Location location;
+            location.variable = int(v);
+            if (!variables[v].isArray()) {
+                locations.push_back(location);
+                continue;
+            }
+            const pascal::IndexRange rows = variables[v].ranges[0];
+            const bool two = variables[v].ranges.size() > 1;
+            const pascal::IndexRange columns = two ? variables[v].ranges[1] : rows;
+            for (std::int64_t r = rows.low; r <= rows.high; ++r)
+                for (std::int64_t c = two ? columns.low : 0; c <= (two ? columns.high : 0); ++c) {
+                    location.index[0] = r;
+                    location.index[1] = c;
+                    locations.push_back(location);
+                }
+        }
+
+        TForm1 form(alwaysSeven);
+        form.show();
+        QVERIFY(form.openProgramFile(path));
+        // The run's history as first seen: position p at index p − 1.
+        std::vector<QStringList> history;
+        int position = 0; // 0: idle
+        bool automatic = false;
+        QStringList events;
+        const auto fail = [&](const QString &what) {
+            QFAIL(qPrintable(QStringLiteral("seed %1, sequence %2 (%3): %4\nevents: %5")
+                                 .arg(seed)
+                                 .arg(sequence)
+                                 .arg(QFileInfo(path).fileName(), what, events.join(", "))));
+        };
+        // After an event that showed `position`: as recorded, or recorded now.
+        const auto shown = [&] {
+            // The buttons and the timer, last in the view, follow the mode,
+            // not the position.
+            QStringList now = ownView(form, locations);
+            now.resize(now.size() - 2);
+            if (std::size_t(position) <= history.size()) {
+                ++revisits;
+                const QString differs = firstDifference(now, history[std::size_t(position) - 1]);
+                if (!differs.isEmpty())
+                    fail(QStringLiteral("position %1 looks different: %2")
+                             .arg(position)
+                             .arg(differs));
+                return;
+            }
+            history.push_back(now);
+        };
+        const auto expectButtons = [&] {
+            const QString wanted = position == 0 ? QStringLiteral("E--E-")
+                                   : automatic   ? QStringLiteral("--E-E")
+                                                 : QStringLiteral("-EE-E");
+            if (enabledButtons(form) != wanted)
+                fail(QStringLiteral("buttons %1, expected %2").arg(enabledButtons(form), wanted));
+            if (form.Timer1->isEnabled() != (automatic && !form.isWaitingForInput()))
+                fail(
+                    QStringLiteral("the timer is %1").arg(form.Timer1->isEnabled() ? "on" : "off"));
+        };
+        // One step forward, as Next or a tick takes it.
+        const auto forward = [&] {
+            const bool waitedBefore = form.isWaitingForInput();
+            if (automatic) {
+                if (!form.Timer1->isEnabled())
+                    return;
+                emit form.Timer1->OnTimer();
+            } else {
+                form.bbNext->click();
+            }
+            if (waitedBefore) {
+                if (!form.isWaitingForInput())
+                    fail(QStringLiteral("a step was taken while waiting for input"));
+                return;
+            }
+            if (form.bbStart->isEnabled()) { // the end, or a run-time error
+                position = 0;
+                automatic = false;
+                history.clear();
+                return;
+            }
+            if (!form.isWaitingForInput()) {
+                ++position;
+                shown();
+            }
+        };
+        const int length = std::uniform_int_distribution<int>(1, 150)(rng);
+        for (int e = 0; e < length && !QTest::currentTestFailed(); ++e) {
+            const int what = std::uniform_int_distribution<int>(0, 99)(rng);
+            if (position == 0) {
+                events << (what < 50 ? "Start" : "Auto");
+                history.clear();
+                automatic = what >= 50;
+                (automatic ? form.bbAuto : form.bbStart)->click();
+                if (form.bbStart->isEnabled())
+                    fail(QStringLiteral("the run ended at once"));
+                if (form.isWaitingForInput()) {
+                    position = -1; // a program that asks first: waiting before its first step
+                } else {
+                    position = 1;
+                    shown();
+                }
+            } else if (form.isWaitingForInput() && what < 40) {
+                const QString line = QString::number(std::uniform_int_distribution<int>(1, 9)(rng))
+                                     + (what < 20 ? QStringLiteral(" 2.5") : QString());
+                events << "type " + line;
+                ++inputs;
+                form.typeInput(line);
+                form.submitInput();
+                if (form.isWaitingForInput())
+                    continue; // asks for more
+                if (form.bbStart->isEnabled()) {
+                    position = 0;
+                    automatic = false;
+                    history.clear();
+                } else {
+                    position = std::max(position, 0) + 1;
+                    shown();
+                }
+            } else if (what < 60) {
+                events << (automatic ? "tick" : "Next");
+                forward();
+            } else if (what < 80) {
+                events << "back";
+                const bool waited = form.isWaitingForInput();
+                QTest::keyClick(&form, Qt::Key_PageUp);
+                automatic = false;
+                ++stepsBack;
+                if (position <= 0)
+                    continue;
+                if (!waited && position > 1)
+                    --position;
+                if (form.isWaitingForInput())
+                    fail(QStringLiteral("still waiting after a step back"));
+                shown();
+            } else if (what < 90) {
+                events << "Pause";
+                form.bbPauseAuto->click();
+                automatic = !automatic;
+            } else {
+                events << "Stop";
+                form.bbStop->click();
+                position = 0;
+                automatic = false;
+                history.clear();
+                if (screenLines(form.mOut).last() != QStringLiteral("Программа закончена..."))
+                    fail(QStringLiteral("no end message: %1 %2")
+                             .arg(screenLines(form.mOut).join('|'), enabledButtons(form)));
+            }
+            if (position >= 0)
+                expectButtons();
+        }
+    }
+    qInfo("%d steps back, %d positions shown again, %d lines typed", stepsBack, revisits, inputs);
+}
 
 void ModelTest::startUpMatchesTheModel()
 {
