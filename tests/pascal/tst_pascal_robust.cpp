@@ -577,6 +577,8 @@ private slots:
     void madeUpPrograms() const;
     void deepAndLong_data();
     void deepAndLong();
+    void foundByTheseCases_data();
+    void foundByTheseCases();
 
 private:
     quint64 m_seed = 0;
@@ -679,6 +681,27 @@ void tst_pascal_robust::deepAndLong_data()
 }
 
 void tst_pascal_robust::deepAndLong()
+{
+    QFETCH(QString, text);
+    Tally tally;
+    const QString failure = check(text, false, tally);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Texts the random cases once crashed the engine with, kept by name.
+void tst_pascal_robust::foundByTheseCases_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an initialised array named in its own value")
+        << "program p;\nvar\n  A: array[1..7] of integer = (9, 4, 7, A, 8, 2, 5);\nbegin\nend.\n";
+    QTest::newRow("a typed constant named in its own value")
+        << "program p;\nconst\n  t: array[1..3] of integer = (t, 8, 18);\nbegin\n  "
+           "writeln(t[1]);\nend.\n";
+    QTest::newRow("a scalar named in its own value")
+        << "program p;\nvar\n  x: integer = x;\nbegin\nend.\n";
+}
+
+void tst_pascal_robust::foundByTheseCases()
 {
     QFETCH(QString, text);
     Tally tally;
