@@ -1074,11 +1074,14 @@ private:
         storage.high = type.high;
         storage.typeName = type.name;
         const int index = static_cast<int>(m_data->variables.size());
-        declare(at, name, Symbol{Symbol::Kind::Variable, index});
+        if (m_symbols.contains(name.toLower()))
+            declare(at, name, Symbol{});
         m_data->initialMemory.resize(m_data->initialMemory.size() + static_cast<std::size_t>(size),
                                      0);
+        // The name is known only after its initial value, which cannot use it.
         if (initialised)
             parseInitialValue(type, storage.offset, 0);
+        declare(at, name, Symbol{Symbol::Kind::Variable, index});
         m_data->variables.push_back(variable);
         m_data->storage.push_back(storage);
     }

@@ -103,6 +103,8 @@ void TestPascalErrors::errors_data()
     row("break outside a loop", "begin\n  break;\nend.\n", 2, 3, "break вне цикла");
     row("div on reals", "var r: real;\nbegin\n  r := r div 2;\nend.\n", 3, 10,
         "операция div применима только к целым, а получен real");
+    row("a variable's initial value uses itself", "var x: integer = x + 1;\nbegin\nend.\n", 1, 18,
+        "неизвестное имя «x»");
     row("wrong initial value count", "const a: array[1..3] of integer = (1, 2);\nbegin\nend.\n", 1,
         40, "ожидалось 3 значений, а получено 2");
     row("duplicate case label",
