@@ -60,6 +60,24 @@ private:
     static constexpr QSize designed{979, 644};
 };
 
+// A label would draw a tab as one blank; a teacher's program indented with
+// tabs keeps its shape in the listing with each tab as blanks up to the next
+// multiple of four columns. The lesson has no tabs.
+QString withTabsExpanded(const QString &line)
+{
+    if (!line.contains(QLatin1Char('\t')))
+        return line;
+    constexpr int tabWidth = 4;
+    QString expanded;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t'))
+            expanded += QString(tabWidth - expanded.size() % tabWidth, QLatin1Char(' '));
+        else
+            expanded += c;
+    }
+    return expanded;
+}
+
 } // namespace
 
 TForm1::TForm1(RandomSource randomSource, QWidget *parent)
@@ -157,7 +175,7 @@ void TForm1::buildListing()
         code->setTransparent(false);
         code->setColor(clWhite);
         code->setFontColor(clBlack);
-        code->setCaption(lessonText.Get(k));
+        code->setCaption(withTabsExpanded(lessonText.Get(k)));
         alignTop(code, CodePanel);
         ACodeString[std::size_t(k)] = code;
 

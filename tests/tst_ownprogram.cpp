@@ -375,19 +375,23 @@ void OwnProgramTest::lessonComesBackAsItWas()
 void OwnProgramTest::listingIsBuiltAsTheLessons()
 {
     QTemporaryDir folder;
-    QString text = "program wide;\nvar s: integer;   \nbegin\n";
+    QString text = "program wide;\nvar s: integer;   \nbegin\n\ts := 0;\n";
     text += "  s := 1; { " + QString(200, 'x') + " }\n";
-    for (int line = 5; line < 1000; ++line)
+    for (int line = 6; line < 1000; ++line)
         text += "  s := s + 1;\n";
     text += "end.\n";
     const auto window = shownWindow();
     QVERIFY(window->openProgramFile(writeFile(folder, "wide.pas", text.toUtf8())));
+    // A tab as blanks to the next multiple of four columns; the text to
+    // copy keeps it.
+    QCOMPARE(window->codeLines()[3]->caption(), "    s := 0;");
+    QCOMPARE(window->Memo1->toPlainText(), text);
     const std::vector<TLabel *> &code = window->codeLines();
     QCOMPARE(int(code.size()), 1000);
     // Trailing blanks kept, long lines cut at the column's edge, every row
     // one line of the listing's font high.
     QCOMPARE(code[1]->caption(), "var s: integer;   ");
-    QVERIFY(code[3]->width() <= window->CodePanel->width());
+    QVERIFY(code[4]->width() <= window->CodePanel->width());
     QApplication::processEvents();
     for (const TLabel *line : code)
         QCOMPARE(line->height(), 29);
