@@ -55,12 +55,18 @@ endif()
 
 # The menu entry starts the installed program and shows the installed icon.
 file(STRINGS "${PREFIX}/share/applications/org.example.arrayswap.desktop" entry ENCODING UTF-8)
-foreach(line IN ITEMS "Exec=arrayswap" "Icon=arrayswap" "Type=Application" "Name=Обмен столбцов массива"
-                     "Exec=env QT_SCALE_FACTOR=1.5 arrayswap" "Exec=env QT_SCALE_FACTOR=2 arrayswap")
+foreach(line IN ITEMS "Exec=arrayswap %f" "Icon=arrayswap" "Type=Application" "Name=Обмен столбцов массива"
+                     "Exec=env QT_SCALE_FACTOR=1.5 arrayswap %f" "Exec=env QT_SCALE_FACTOR=2 arrayswap %f")
     if(NOT line IN_LIST entry)
         fail("the menu entry lacks the line ${line}")
     endif()
 endforeach()
+# "Open with" offers the program for Pascal files.
+set(mimeTypes "${entry}")
+list(FILTER mimeTypes INCLUDE REGEX "^MimeType=")
+if(NOT mimeTypes MATCHES "(=|;)text/x-pascal(;|$)")
+    fail("the menu entry does not open Pascal programs: ${mimeTypes}")
+endif()
 list(FILTER entry INCLUDE REGEX "^Categories=")
 if(NOT entry MATCHES "(=|;)Education;")
     fail("the menu entry is not in the Education category: ${entry}")
