@@ -207,6 +207,10 @@ public:
     explicit Compiler(const QString &text)
         : m_scanner(text), m_data(std::make_unique<ProgramData>())
     {
+        // One growth instead of many: a line of a school program makes a
+        // dozen nodes and a few instructions.
+        m_data->expressions.reserve(static_cast<std::size_t>(text.size() / 4));
+        m_data->instructions.reserve(static_cast<std::size_t>(text.size() / 16));
         m_data->loopSets.emplace_back();
         m_loopSetIds.emplace_back();
         m_loopSetIndex[{}] = 0;
@@ -264,7 +268,7 @@ private:
 
     void advance()
     {
-        m_previous = m_token;
+        m_previous = std::move(m_token);
         m_token = m_scanner.next();
     }
 
@@ -1403,32 +1407,14 @@ private:
             advance();
             instruction.kind = Instruction::Kind::Write;
             instruction.newline = word == u"writeln";
-            if (isSymbol("(")) {
-                advance();
-                if (!isSymbol(")")) {
-                    instruction.arguments.push_back(parseWriteArgument());
-                    while (isSymbol(",")) {
-                        advance();
-                        instruction.arguments.push_back(parseWriteArgument());
-                    }
-                }
-                expectSymbol(")");
-            }
+            if (isSymbol("("))
+                instruction.arguments = parseList(&Compiler::parseWriteArgument);
         } else if (word == u"read" || word == u"readln") {
             advance();
             instruction.kind = Instruction::Kind::Read;
             instruction.newline = word == u"readln";
-            if (isSymbol("(")) {
-                advance();
-                if (!isSymbol(")")) {
-                    instruction.targets.push_back(parseReadTarget());
-                    while (isSymbol(",")) {
-                        advance();
-                        instruction.targets.push_back(parseReadTarget());
-                    }
-                }
-                expectSymbol(")");
-            }
+            if (isSymbol("("))
+                instruction.targets = parseList(&Compiler::parseReadTarget);
             if (instruction.targets.empty() && !instruction.newline)
                 failAt(at, QStringLiteral("read без переменных ничего не читает"));
         } else if (word == u"inc" || word == u"dec") {
@@ -1467,6 +1453,23 @@ private:
             fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
         }
         generate(std::move(instruction));
+    }
+
+    // "(" [item {"," item}] ")"
+    template <typename Item>
+    std::vector<Item> parseList(Item (Compiler::*parseItem)())
+    {
+        std::vector<Item> items;
+        expectSymbol("(");
+        if (!isSymbol(")")) {
+            items.push_back((this->*parseItem)());
+            while (isSymbol(",")) {
+                advance();
+                items.push_back((this->*parseItem)());
+            }
+        }
+        expectSymbol(")");
+        return items;
     }
 
     // writeArgument = expression [":" expression [":" expression]]
