@@ -19,6 +19,10 @@
 //   CPU time while waiting after start-up and while paused   under 1 ms/s
 //   automatic mode: each interval between steps from 1000 ms to
 //   1000 ms + the cost of the step that began it + 5 ms
+//   a teacher's own program with a 10×10 array: each step with its
+//   repaint, 99th percentile over 400 steps             at most 1 ms
+//   and each step back over them                       at most 2 ms
+//   CPU time while it waits for input                  under 1 ms/s
 //
 // An empty window of the same size (baselinewindow), which never starts the
 // font system, and one that shows a single listing line (baselinewindow
@@ -585,6 +589,129 @@ void measureCadenceAndPause(Verdict &verdict)
     verdict.below("idle CPU paused mid-run", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }
 
+// A teacher's own program with a 10×10 array: filled, each row sorted by
+// exchanges, printed. No random values, so every run takes the same steps.
+constexpr char gridProgram[] = R"({ Упорядочить каждую строку массива 10 на 10 }
+program grid;
+const
+  n = 10;
+var
+  i, j, k, t: integer;
+  a: array[1..n, 1..n] of integer;
+begin
+  for i := 1 to n do
+    for j := 1 to n do
+      a[i, j] := (i * 37 + j * 11) mod 100;
+  for i := 1 to n do
+    for j := 1 to n - 1 do
+      for k := 1 to n - j do
+        if a[i, k] > a[i, k + 1] then
+        begin
+          t := a[i, k];
+          a[i, k] := a[i, k + 1];
+          a[i, k + 1] := t;
+        end;
+  for i := 1 to n do
+  begin
+    for j := 1 to n do
+      write(a[i, j]:3);
+    writeln;
+  end;
+end.
+)";
+
+constexpr char inputProgram[] = R"({ Сложить два числа }
+program sum;
+var
+  a, b: integer;
+begin
+  readln(a, b);
+  writeln(a + b);
+end.
+)";
+
+QString writeProgram(const QTemporaryDir &folder, const QString &name, const char *text)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0)
+        giveUp("cannot write a program");
+    return path;
+}
+
+void pressKey(TForm1 &window, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QWidget *focus = window.focusWidget() ? window.focusWidget() : &window;
+    QApplication::sendEvent(focus, &press);
+}
+
+// Steps of a teacher's own program, forward and back, and the wait for input.
+void measureOwnProgram(Verdict &verdict)
+{
+    constexpr int stepsEach = 400;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        giveUp("cannot make a temporary folder");
+    TForm1 window(deterministicRandom);
+    if (!window.openProgramFile(writeProgram(folder, QStringLiteral("grid.pas"), gridProgram)))
+        giveUp("the 10x10 program did not open");
+    showAndSettle(window);
+
+    std::vector<std::vector<double>> costsOfStep(stepsEach);
+    std::vector<std::vector<double>> costsBack(stepsEach - 1);
+    for (int run = 0; run < stepRuns; ++run) {
+        for (int step = 0; step < stepsEach; ++step) {
+            const qint64 before = monotonicNs();
+            if (step == 0)
+                window.bbStart->click();
+            else
+                window.bbNext->click();
+            QApplication::processEvents();
+            costsOfStep[std::size_t(step)].push_back(toMs(monotonicNs() - before));
+        }
+        for (int step = 0; step < stepsEach - 1; ++step) {
+            const qint64 before = monotonicNs();
+            pressKey(window, Qt::Key_PageUp);
+            QApplication::processEvents();
+            costsBack[std::size_t(step)].push_back(toMs(monotonicNs() - before));
+        }
+        window.bbStop->click();
+        QApplication::processEvents();
+    }
+    const auto typicalOf = [](const std::vector<std::vector<double>> &costs) {
+        std::vector<double> typical;
+        typical.reserve(costs.size());
+        for (const std::vector<double> &samples : costs)
+            typical.push_back(median(samples));
+        return typical;
+    };
+    const std::vector<double> forward = typicalOf(costsOfStep);
+    const std::vector<double> back = typicalOf(costsBack);
+    Verdict::inform("own 10x10 program: step, median",
+                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
+                        .arg(median(forward), 0, 'f', 3)
+                        .arg(stepRuns)
+                        .arg(stepsEach));
+    verdict.atMost("own 10x10 program: step, 99th percentile", percentile(forward, 0.99),
+                   stepBudgetMs, "ms");
+    verdict.atMost("own 10x10 program: step back, 99th pct", percentile(back, 0.99),
+                   stepBackBudgetMs, "ms");
+
+    if (!window.openProgramFile(writeProgram(folder, QStringLiteral("sum.pas"), inputProgram)))
+        giveUp("the input program did not open");
+    window.bbStart->click();
+    QApplication::processEvents();
+    if (!window.isWaitingForInput())
+        giveUp("the input program does not wait for its input");
+    const qint64 cpuBefore = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 wallBefore = monotonicNs();
+    waitInEventLoop(idleMilliseconds);
+    const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
+    const double cpuMs = toMs(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore);
+    verdict.below("idle CPU waiting for input", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -599,6 +726,7 @@ int main(int argc, char *argv[])
     measureSteps(verdict);
     measureStepsBack(verdict);
     measureCadenceAndPause(verdict);
+    measureOwnProgram(verdict);
 
     if (verdict.allMet()) {
         std::printf("all budgets met\n");
