@@ -89,6 +89,16 @@ inline QList<int> highlightedLines(const TForm1 &form)
     return lines;
 }
 
+// The listing lines whose letters are in the colour, in order.
+inline QList<int> linesIn(const TForm1 &form, TColor colour)
+{
+    QList<int> lines;
+    for (std::size_t n = 0; n < form.codeLines().size(); ++n)
+        if (form.codeLines()[n]->fontColor() == colour)
+            lines.append(int(n) + 1);
+    return lines;
+}
+
 // The one highlighted line, 0 for none, −1 for anything else.
 inline int highlightedLine(const TForm1 &form)
 {

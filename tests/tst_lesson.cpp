@@ -57,15 +57,6 @@ QString row(const QList<int> &values)
     return text;
 }
 
-QList<int> linesIn(const TForm1 &form, TColor colour)
-{
-    QList<int> lines;
-    for (std::size_t n = 0; n < form.codeLines().size(); ++n)
-        if (form.codeLines()[n]->fontColor() == colour)
-            lines.append(int(n) + 1);
-    return lines;
-}
-
 QList<int> range(int first, int last)
 {
     QList<int> lines;

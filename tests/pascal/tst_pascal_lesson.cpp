@@ -39,15 +39,6 @@ namespace {
 // The lesson's last step, the 134th, is its `end.`: the engine's Ended.
 constexpr int lessonSteps = 134;
 
-QList<int> linesIn(const TForm1 &form, TColor colour)
-{
-    QList<int> lines;
-    for (std::size_t n = 0; n < form.codeLines().size(); ++n)
-        if (form.codeLines()[n]->fontColor() == colour)
-            lines.append(int(n) + 1);
-    return lines;
-}
-
 QList<int> lineRange(const pascal::LoopLines &loop)
 {
     QList<int> lines;
