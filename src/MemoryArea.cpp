@@ -453,7 +453,9 @@ void MemoryArea::showSlot(std::size_t slot) const
 
     // The most exact form that fits at the least size, then as large as it
     // fits up to the boxes' own size. A little room is left on each side,
-    // where the letters' own edges may reach beyond their advance.
+    // where the letters' own edges may reach beyond their advance. An
+    // integer has one form: too long even at the least size, it is drawn
+    // whole and clipped, never rounded to another number.
     const int room = m_geometry.box.width() - 2 * boxEdge - 4;
     QString text = forms.last();
     for (const QString &form : forms)

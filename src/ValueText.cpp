@@ -109,13 +109,9 @@ QStringList cellForms(const pascal::Value &value)
     QStringList forms;
     switch (value.type) {
     case pascal::BaseType::Integer: {
-        const QString full = QString::number(value.integer);
-        forms.append(full);
-        // Rounded with an exponent, to fewer digits than it has; a double
-        // holds every digit kept here.
-        const int digits = int(full.size()) - (value.integer < 0 ? 1 : 0);
-        for (int kept = std::min(digits - 1, 15); kept >= 1; --kept)
-            addNew(forms, compactExponent(QString::number(double(value.integer), 'e', kept - 1)));
+        // Only ever whole: 2E3 for 1999 would be a different number, and an
+        // array of counts or indices is read digit by digit.
+        forms.append(QString::number(value.integer));
         break;
     }
     case pascal::BaseType::Real:

@@ -23,8 +23,8 @@ QString unknown();
 // character without a picture.
 QString whole(const pascal::Value &value);
 
-// The ways to show the value in a cell, the most exact first: an integer in
-// full, then rounded to fewer digits with an exponent (-1.23E9 … -1E9); a
+// The ways to show the value in a cell, the most exact first: an integer
+// only in full, never rounded (a cell too narrow clips it instead); a
 // real whole, then to 15 digits (2.5, 0.3) and fewer; T or F; a character
 // as 'x' or #10, the quote also as #39. Never empty. Letters differ in
 // width, so a later form may be no shorter in characters and still narrower.

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -433,12 +434,6 @@ private slots:
                                   << "-123";
         QTest::newRow("four digits in full") << I << qint64(-9999) << 0.0 << "-9999"
                                              << "-9999";
-        QTest::newRow("five digits rounded") << I << qint64(12345) << 0.0 << "1.2E4"
-                                             << "12345";
-        QTest::newRow("large integer shortened") << I << qint64(2000000000) << 0.0 << "2E9"
-                                                 << "2000000000";
-        QTest::newRow("large negative shortened") << I << qint64(-2147483648LL) << 0.0 << "-2E9"
-                                                  << "-2147483648";
         QTest::newRow("half") << R << qint64(0) << 2.5 << "2.5"
                               << "2.5";
         QTest::newRow("whole real keeps its point") << R << qint64(0) << 3.0 << "3.0"
@@ -508,15 +503,18 @@ private slots:
         const int C = int(pascal::BaseType::Char);
         QTest::newRow("integer that fits") << I << qint64(-42) << 0.0 << 3 << "-42"
                                            << "-42";
-        QTest::newRow("integer rounded to two digits")
-            << I << qint64(123456789) << 0.0 << 5 << "1.2E8"
+        // An integer is never rounded, however little room: 1.2E8 would
+        // be another number.
+        QTest::newRow("integer longer than five")
+            << I << qint64(123456789) << 0.0 << 5 << "123456789"
             << "123456789";
-        QTest::newRow("integer rounded to one digit") << I << qint64(123456789) << 0.0 << 4 << "1E8"
-                                                      << "123456789";
-        QTest::newRow("integer rounded up") << I << qint64(987654) << 0.0 << 5 << "9.9E5"
-                                            << "987654";
+        QTest::newRow("integer longer than four")
+            << I << qint64(123456789) << 0.0 << 4 << "123456789"
+            << "123456789";
+        QTest::newRow("integer not rounded up") << I << qint64(987654) << 0.0 << 5 << "987654"
+                                                << "987654";
         QTest::newRow("largest 64-bit")
-            << I << qint64(9223372036854775807LL) << 0.0 << 6 << "9.2E18"
+            << I << qint64(9223372036854775807LL) << 0.0 << 6 << "9223372036854775807"
             << "9223372036854775807";
         QTest::newRow("a third") << R << qint64(0) << 1.0 / 3 << 6 << "0.3333"
                                  << "0.3333333333333333";
@@ -708,7 +706,7 @@ private slots:
             QTest::newRow("10" + scale) << qint64(10) << 0.0 << ratio;
             QTest::newRow("-123" + scale) << qint64(-123) << 0.0 << ratio;
             QTest::newRow("2.5" + scale) << qint64(0) << 2.5 << ratio;
-            QTest::newRow("99999" + scale) << qint64(99999) << 0.0 << ratio;
+            QTest::newRow("999" + scale) << qint64(999) << 0.0 << ratio;
         }
     }
 
@@ -728,8 +726,42 @@ private slots:
             area->showValue(cell, {pascal::BaseType::Integer, integer, 0});
         const TPanel *box = area->box(cell);
         QVERIFY(box->font().pixelSize() >= 19);
+        // Drawn whole, not only unclipped: an integer keeps every digit.
+        if (real == 0)
+            QCOMPARE(box->caption(), QString::number(integer));
         const QString fault = letterFault(render(*area, ratio), box, *area, ratio);
         QVERIFY2(fault.isEmpty(), qPrintable(box->caption() + ": " + fault));
+    }
+
+    // An integer too long for a cell even at the least size is still drawn
+    // with all its digits, at the least size, and clipped at the edges: a
+    // rounded 2E3 for 1999 would be a wrong number.
+    void longIntegerDrawnWhole_data()
+    {
+        QTest::addColumn<qint64>("integer");
+        QTest::newRow("1999") << qint64(1999);
+        QTest::newRow("99999") << qint64(99999);
+        QTest::newRow("12345") << qint64(12345);
+        QTest::newRow("2000000000") << qint64(2000000000);
+        QTest::newRow("-2147483648") << qint64(-2147483648LL);
+        QTest::newRow("-80123") << qint64(-80123);
+        QTest::newRow("123456789") << qint64(123456789);
+        QTest::newRow("lowest 64-bit") << std::numeric_limits<qint64>::min();
+    }
+
+    void longIntegerDrawnWhole()
+    {
+        QFETCH(qint64, integer);
+
+        const std::unique_ptr<MemoryArea> area = shownArea("a: 1..30, 1..30");
+        QVERIFY(area);
+        const pascal::Location cell = at(0, 1, 2);
+        area->showValue(cell, {pascal::BaseType::Integer, integer, 0});
+        const TPanel *box = area->box(cell);
+        const QString digits = QString::number(integer);
+        QCOMPARE(box->caption(), digits);
+        QCOMPARE(box->toolTip(), digits);
+        QVERIFY(box->font().pixelSize() >= MemoryArea::leastFontPixels);
     }
 
     // A 10 × 10 array and two scalars shrink to fit the area, and their
