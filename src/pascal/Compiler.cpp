@@ -96,6 +96,20 @@ RealKind literalKind(long double value)
     return RealKind::Extended;
 }
 
+// "1 значение", "2 значения", "5 значений", "21 значение", "12 значений".
+QString valueCount(std::int64_t count)
+{
+    const std::int64_t lastTwo = count % 100;
+    const std::int64_t last = count % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return QStringLiteral("%1 значений").arg(count);
+    if (last == 1)
+        return QStringLiteral("%1 значение").arg(count);
+    if (last >= 2 && last <= 4)
+        return QStringLiteral("%1 значения").arg(count);
+    return QStringLiteral("%1 значений").arg(count);
+}
+
 QString tokenText(const Token &token)
 {
     switch (token.kind) {
@@ -188,15 +202,49 @@ const QStringList &unsupportedWords()
 const QStringList &reservedWords()
 {
     static const QStringList words = {
-        QStringLiteral("and"),   QStringLiteral("array"),   QStringLiteral("begin"),
-        QStringLiteral("case"),  QStringLiteral("const"),   QStringLiteral("div"),
-        QStringLiteral("do"),    QStringLiteral("downto"),  QStringLiteral("else"),
-        QStringLiteral("end"),   QStringLiteral("for"),     QStringLiteral("if"),
-        QStringLiteral("mod"),   QStringLiteral("not"),     QStringLiteral("of"),
-        QStringLiteral("or"),    QStringLiteral("program"), QStringLiteral("repeat"),
-        QStringLiteral("then"),  QStringLiteral("to"),      QStringLiteral("type"),
-        QStringLiteral("until"), QStringLiteral("var"),     QStringLiteral("while"),
-        QStringLiteral("xor"),   QStringLiteral("break"),   QStringLiteral("continue"),
+        QStringLiteral("and"),
+        QStringLiteral("array"),
+        QStringLiteral("begin"),
+        QStringLiteral("case"),
+        QStringLiteral("const"),
+        QStringLiteral("div"),
+        QStringLiteral("do"),
+        QStringLiteral("downto"),
+        QStringLiteral("else"),
+        QStringLiteral("end"),
+        QStringLiteral("for"),
+        QStringLiteral("if"),
+        QStringLiteral("mod"),
+        QStringLiteral("not"),
+        QStringLiteral("of"),
+        QStringLiteral("or"),
+        QStringLiteral("program"),
+        QStringLiteral("repeat"),
+        QStringLiteral("then"),
+        QStringLiteral("to"),
+        QStringLiteral("type"),
+        QStringLiteral("until"),
+        QStringLiteral("var"),
+        QStringLiteral("while"),
+        QStringLiteral("xor"),
+        QStringLiteral("break"),
+        QStringLiteral("continue"),
+        // Reserved in Free Pascal's objfpc mode too, though this engine has no use for them.
+        QStringLiteral("as"),
+        QStringLiteral("dispinterface"),
+        QStringLiteral("except"),
+        QStringLiteral("exports"),
+        QStringLiteral("finalization"),
+        QStringLiteral("finally"),
+        QStringLiteral("initialization"),
+        QStringLiteral("is"),
+        QStringLiteral("library"),
+        QStringLiteral("operator"),
+        QStringLiteral("otherwise"),
+        QStringLiteral("property"),
+        QStringLiteral("resourcestring"),
+        QStringLiteral("specialize"),
+        QStringLiteral("threadvar"),
     };
     return words;
 }
@@ -287,6 +335,13 @@ private:
         fail(QStringLiteral("ожидалась «%1», а встретилось «%2»").arg(what, tokenText(m_token)));
     }
 
+    // A kind of thing ("выражение", "имя") is named without quotes.
+    [[noreturn]] void expectedKind(const QString &what) const
+    {
+        checkUnsupported();
+        fail(QStringLiteral("ожидалось %1, а встретилось «%2»").arg(what, tokenText(m_token)));
+    }
+
     void expectWord(const char *word)
     {
         if (!isWord(word))
@@ -323,7 +378,7 @@ private:
     QString identifier()
     {
         if (m_token.kind != Token::Kind::Identifier || reservedWords().contains(m_token.word))
-            expected(QStringLiteral("имя"));
+            expectedKind(QStringLiteral("имя"));
         QString name = m_token.text;
         advance();
         return name;
@@ -340,7 +395,7 @@ private:
     void declare(const Token &at, const QString &name, Symbol symbol)
     {
         const QString word = name.toLower();
-        if (m_symbols.contains(word))
+        if (m_symbols.contains(word) || word == m_programName)
             failAt(at, QStringLiteral("имя «%1» уже объявлено").arg(name));
         if (word == u"integer" || word == u"longint" || word == u"real" || word == u"boolean"
             || word == u"char" || word == u"true" || word == u"false" || word == u"maxint")
@@ -690,7 +745,7 @@ private:
             e.column = at.column;
             return add(e);
         }
-        case Token::Kind::EndOfText: expected(QStringLiteral("выражение"));
+        case Token::Kind::EndOfText: expectedKind(QStringLiteral("выражение"));
         case Token::Kind::Symbol:
             if (isSymbol("(")) {
                 advance();
@@ -708,7 +763,7 @@ private:
                                    .arg(at.text, typeName(type)));
                 return negate ? unary(Op::Negate, type, operand, at) : operand;
             }
-            expected(QStringLiteral("выражение"));
+            expectedKind(QStringLiteral("выражение"));
         case Token::Kind::Identifier: break;
         }
         if (isWord("not")) {
@@ -841,7 +896,7 @@ private:
         if (m_token.kind != Token::Kind::Identifier || !functions.contains(word)) {
             if (m_token.kind == Token::Kind::Identifier && !reservedWords().contains(word))
                 fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
-            expected(QStringLiteral("выражение"));
+            expectedKind(QStringLiteral("выражение"));
         }
         advance();
         if (word == u"random" && !isSymbol("("))
@@ -941,7 +996,8 @@ private:
     {
         if (isWord("program")) {
             advance();
-            identifier();
+            // Free Pascal declares the program's name: no variable may take it.
+            m_programName = identifier().toLower();
             if (isSymbol("(")) {
                 advance();
                 identifier();
@@ -1103,15 +1159,15 @@ private:
             for (std::int64_t k = 0; k < range.size(); ++k) {
                 if (k > 0) {
                     if (isSymbol(")"))
-                        fail(QStringLiteral("ожидалось %1 значений, а получено %2")
-                                 .arg(range.size())
+                        fail(QStringLiteral("ожидалось %1, а получено %2")
+                                 .arg(valueCount(range.size()))
                                  .arg(k));
                     expectSymbol(",");
                 }
                 parseInitialValue(type, offset + static_cast<int>(k * inner), dimension + 1);
             }
             if (isSymbol(","))
-                fail(QStringLiteral("лишнее значение: ожидалось %1 значений").arg(range.size()));
+                fail(QStringLiteral("лишнее значение: ожидалось %1").arg(valueCount(range.size())));
             expectSymbol(")");
             return;
         }
@@ -1551,7 +1607,7 @@ private:
         const int selectIndex = generate(std::move(select));
         std::vector<int> ends;
         std::vector<CaseLabel> labels;
-        while (!isWord("else") && !isWord("end")) {
+        while (!isWord("else") && !isWord("otherwise") && !isWord("end")) {
             for (;;) {
                 const Token labelAt = m_token;
                 const int lowIndex = constantExpression();
@@ -1634,6 +1690,8 @@ private:
             expected(QStringLiteral("to"));
         advance();
         enter.b = coerce(parseExpression(), Type{baseOf(type.base)});
+        if (isConstant(enter.b))
+            checkRange(node(enter.b), type);
         expectWord("do");
         enter.loop = m_forLoopCount++;
         startLoop(at.line, enter.target.variable);
@@ -1718,6 +1776,7 @@ private:
     Token m_previous;
     std::unique_ptr<ProgramData> m_data;
     QHash<QString, Symbol> m_symbols;
+    QString m_programName; // lower case, empty without a program heading
     std::vector<TypeInfo> m_types;
     std::vector<LoopLines> m_loops;
     std::vector<LoopContext> m_loopStack;

@@ -184,6 +184,34 @@ Value Evaluator::valueIn(const ProgramData &data, const std::vector<std::int64_t
 
 std::int64_t Evaluator::ordinal(int expression)
 {
+    try {
+        return ordinalOf(expression);
+    } catch (RunError &error) {
+        noteLine(error, expression);
+        throw;
+    }
+}
+
+long double Evaluator::real(int expression)
+{
+    try {
+        return realOf(expression);
+    } catch (RunError &error) {
+        noteLine(error, expression);
+        throw;
+    }
+}
+
+// The innermost expression that fails names the line, as Free Pascal's
+// line info does when one statement spans several lines.
+void Evaluator::noteLine(RunError &error, int expression) const
+{
+    if (error.line == 0)
+        error.line = m_data.expressions[static_cast<std::size_t>(expression)].line;
+}
+
+std::int64_t Evaluator::ordinalOf(int expression)
+{
     const Expression &node = m_data.expressions[static_cast<std::size_t>(expression)];
     switch (node.op) {
     case Op::Constant: return node.integer;
@@ -373,7 +401,7 @@ long double computed(Op op, RealKind kind, long double a, long double b, bool tr
 
 } // namespace
 
-long double Evaluator::real(int expression)
+long double Evaluator::realOf(int expression)
 {
     const Expression &node = m_data.expressions[static_cast<std::size_t>(expression)];
     const RealKind kind = node.type.kind;

@@ -18,6 +18,7 @@ namespace pascal {
 struct RunError
 {
     QString message;
+    int line = 0; // of the expression that failed, 0 for the statement's own line
 };
 
 // Computes expressions over a run's memory, recording every variable and
@@ -59,6 +60,9 @@ public:
     static long double roundTo(format::RealKind kind, long double value);
 
 private:
+    std::int64_t ordinalOf(int expression);
+    long double realOf(int expression);
+    void noteLine(RunError &error, int expression) const;
     long double checkedReal(long double value, format::RealKind kind);
     std::int64_t element(const Expression &node);
     void recordRead(const Location &location) const;

@@ -119,6 +119,7 @@ private:
     ReadResult scanRead(const Instruction &instruction, const QString &text, qsizetype position,
                         QString *invalid) const;
     bool takeReplayLine();
+    bool typedInputReady(const Instruction &instruction);
     void store(Evaluator &evaluator, const Target &target, std::int64_t value);
     void recordWrite(const Location &location);
     void finish(Step &step, Evaluator &evaluator);
@@ -150,6 +151,9 @@ std::uint64_t RunState::randomizeSeed()
 
 void RunState::write(const Instruction &instruction, Evaluator &evaluator, QString &output) const
 {
+    // Free Pascal takes any longint width; a million characters keeps one
+    // write's text within reason while no screen needs more.
+    constexpr std::int64_t widthLimit = 1000000;
     for (const WriteArgument &argument : instruction.arguments) {
         const Expression &value = data->expressions[static_cast<std::size_t>(argument.value)];
         QString text;
@@ -158,7 +162,7 @@ void RunState::write(const Instruction &instruction, Evaluator &evaluator, QStri
         } else if (value.type.base == Type::Base::Real) {
             const long double number = evaluator.real(argument.value);
             const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                                  evaluator.ordinal(argument.width), -1000, 1000))
+                                  evaluator.ordinal(argument.width), -widthLimit, widthLimit))
                                                   : format::none;
             const int decimals = argument.decimals >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
                                      evaluator.ordinal(argument.decimals), -1000, 1000))
@@ -177,7 +181,7 @@ void RunState::write(const Instruction &instruction, Evaluator &evaluator, QStri
             }
         }
         const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                              evaluator.ordinal(argument.width), -1000, 1000))
+                              evaluator.ordinal(argument.width), -widthLimit, widthLimit))
                                               : format::none;
         output += format::string(text, width < 0 ? format::none : width);
     }
@@ -255,18 +259,34 @@ bool RunState::takeReplayLine()
     return true;
 }
 
+// Whether the typed lines hold all that a read in a window needs; false
+// when it must wait for another line.
+bool RunState::typedInputReady(const Instruction &instruction)
+{
+    for (;;) {
+        QString refusal;
+        const ReadResult result = scanRead(instruction, input, inputPosition, &refusal);
+        if (result == ReadResult::Invalid) {
+            // A typing mistake left over from a line an earlier read
+            // took: the rest of what was typed is dropped and the read
+            // asks again, instead of the run ending in an error.
+            input.truncate(inputPosition);
+            echo += refusal + u'\n';
+            return false;
+        }
+        if (result != ReadResult::NeedMore)
+            break;
+        if (!takeReplayLine())
+            return false;
+    }
+    return true;
+}
+
 // Runs a read once its input is all there; false when it must wait.
 bool RunState::read(const Instruction &instruction, Evaluator &evaluator)
 {
-    if (options.interactive) {
-        for (;;) {
-            const ReadResult result = scanRead(instruction, input, inputPosition, nullptr);
-            if (result != ReadResult::NeedMore)
-                break;
-            if (!takeReplayLine())
-                return false;
-        }
-    }
+    if (options.interactive && !typedInputReady(instruction))
+        return false;
     for (const Target &target : instruction.targets) {
         const BaseType type = data->variables[static_cast<std::size_t>(target.variable)].type;
         Location cell;
@@ -288,6 +308,8 @@ bool RunState::read(const Instruction &instruction, Evaluator &evaluator)
         const QStringView token = QStringView(input).mid(start, inputPosition - start);
         if (type == BaseType::Real) {
             const auto number = format::readReal(token);
+            if (token.isEmpty())
+                throw RunError{QStringLiteral("входные данные кончились, а нужно ещё число")};
             if (!number)
                 throw RunError{
                     QStringLiteral("во входных данных «%1» — не число").arg(token.toString())};
@@ -367,6 +389,16 @@ void RunState::execute(const Instruction &instruction, Evaluator &evaluator, QSt
     case Kind::ForEnter: {
         const std::int64_t from = evaluator.ordinal(instruction.a);
         const std::int64_t to = evaluator.ordinal(instruction.b);
+        // Free Pascal checks both bounds against the variable's range on
+        // entry, even when the loop makes no pass.
+        const Storage &storage =
+            data->storage[static_cast<std::size_t>(instruction.target.variable)];
+        for (const std::int64_t bound : {from, to}) {
+            if (bound < storage.low || bound > storage.high)
+                throw RunError{QStringLiteral("значение %1 вне диапазона %2")
+                                   .arg(bound)
+                                   .arg(rangeText(storage))};
+        }
         if (instruction.downward ? from < to : from > to) {
             pc = instruction.jump;
             return;
@@ -472,7 +504,9 @@ Step RunState::step()
         }
     } catch (const RunError &error) {
         step.kind = Step::Kind::RuntimeError;
-        step.error = QStringLiteral("Строка %1: %2").arg(instruction.line).arg(error.message);
+        step.error = QStringLiteral("Строка %1: %2")
+                         .arg(error.line > 0 ? error.line : instruction.line)
+                         .arg(error.message);
         finish(step, evaluator);
         over = true;
         finalStep = step;

@@ -62,6 +62,45 @@ void Scanner::fail(int line, int column, const QString &message) const
     throw CompileError{line, column, message};
 }
 
+// Free Pascal's objfpc mode nests comments of the same kind.
+void Scanner::skipBraceComment()
+{
+    const int line = m_line;
+    const int column = m_column;
+    advance();
+    int depth = 1;
+    while (m_position < m_text.size() && depth > 0) {
+        if (peek() == u'{')
+            ++depth;
+        else if (peek() == u'}')
+            --depth;
+        advance();
+    }
+    if (depth > 0)
+        fail(line, column, QStringLiteral("незакрытый комментарий: нет «}»"));
+}
+
+void Scanner::skipParenComment()
+{
+    const int line = m_line;
+    const int column = m_column;
+    advance();
+    advance();
+    int depth = 1;
+    while (m_position < m_text.size() && depth > 0) {
+        if (peek() == u'(' && peek(1) == u'*') {
+            ++depth;
+            advance();
+        } else if (peek() == u'*' && peek(1) == u')') {
+            --depth;
+            advance();
+        }
+        advance();
+    }
+    if (depth > 0)
+        fail(line, column, QStringLiteral("незакрытый комментарий: нет «*)»"));
+}
+
 void Scanner::skipBlanksAndComments()
 {
     for (;;) {
@@ -72,24 +111,9 @@ void Scanner::skipBlanksAndComments()
             || c == QChar(0xFEFF)) {
             advance();
         } else if (c == u'{') {
-            const int line = m_line;
-            const int column = m_column;
-            while (m_position < m_text.size() && peek() != u'}')
-                advance();
-            if (m_position >= m_text.size())
-                fail(line, column, QStringLiteral("незакрытый комментарий: нет «}»"));
-            advance();
+            skipBraceComment();
         } else if (c == u'(' && peek(1) == u'*') {
-            const int line = m_line;
-            const int column = m_column;
-            advance();
-            advance();
-            while (m_position < m_text.size() && !(peek() == u'*' && peek(1) == u')'))
-                advance();
-            if (m_position >= m_text.size())
-                fail(line, column, QStringLiteral("незакрытый комментарий: нет «*)»"));
-            advance();
-            advance();
+            skipParenComment();
         } else if (c == u'/' && peek(1) == u'/') {
             while (m_position < m_text.size() && peek() != u'\n')
                 advance();
@@ -175,14 +199,20 @@ Token Scanner::number()
         advance();
     }
     bool isReal = false;
-    if (base == 10 && peek() == u'.' && isDigit(peek(1))) {
+    // fpc also takes an exponent straight after the point: 5.e3
+    const auto exponentAt = [this](int offset) {
+        return (peek(offset) == u'e' || peek(offset) == u'E')
+               && (isDigit(peek(offset + 1))
+                   || ((peek(offset + 1) == u'+' || peek(offset + 1) == u'-')
+                       && isDigit(peek(offset + 2))));
+    };
+    if (base == 10 && peek() == u'.' && (isDigit(peek(1)) || exponentAt(1))) {
         isReal = true;
         advance();
         while (isDigit(peek()))
             advance();
     }
-    if (base == 10 && (peek() == u'e' || peek() == u'E')
-        && (isDigit(peek(1)) || ((peek(1) == u'+' || peek(1) == u'-') && isDigit(peek(2))))) {
+    if (base == 10 && exponentAt(0)) {
         isReal = true;
         advance();
         if (peek() == u'+' || peek() == u'-')

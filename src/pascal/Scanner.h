@@ -50,6 +50,8 @@ private:
     QChar peek(int ahead = 0) const;
     void advance();
     void skipBlanksAndComments();
+    void skipBraceComment();
+    void skipParenComment();
     Token number();
     Token word();
     Token string();

@@ -106,7 +106,23 @@ void TestPascalErrors::errors_data()
     row("a variable's initial value uses itself", "var x: integer = x + 1;\nbegin\nend.\n", 1, 18,
         "неизвестное имя «x»");
     row("wrong initial value count", "const a: array[1..3] of integer = (1, 2);\nbegin\nend.\n", 1,
-        40, "ожидалось 3 значений, а получено 2");
+        40, "ожидалось 3 значения, а получено 2");
+    row("five initial values expected", "const a: array[1..5] of integer = (1, 2);\nbegin\nend.\n",
+        1, 40, "ожидалось 5 значений, а получено 2");
+    row("one initial value too many", "const a: array[1..1] of integer = (1, 2);\nbegin\nend.\n", 1,
+        37, "лишнее значение: ожидалось 1 значение");
+    row("a variable named as the program", "program sum;\nvar sum: integer;\nbegin\nend.\n", 2, 5,
+        "имя «sum» уже объявлено");
+    row("an objfpc reserved word as a name", "var property: integer;\nbegin\nend.\n", 1, 5,
+        "ожидалось имя, а встретилось «property»");
+    row("constant for limit beyond the variable's range",
+        "var b: 1..5;\nbegin\n  for b := 1 to 7 do\n    writeln(b);\nend.\n", 3, 17,
+        "значение 7 вне диапазона 1..5");
+    row("expression missing", "var x: integer;\nbegin\n  x := ;\nend.\n", 3, 8,
+        "ожидалось выражение, а встретилось «;»");
+    row("name missing", "var : integer;\nbegin\nend.\n", 1, 5, "ожидалось имя, а встретилось «:»");
+    row("nested comment left open", "begin\n  { outer { inner }\nend.\n", 2, 3,
+        "незакрытый комментарий: нет «}»");
     row("duplicate case label",
         "var x: integer;\nbegin\n  case x of\n    1: x := 2;\n    1: x := 3;\n  end;\nend.\n", 5, 5,
         "метка варианта встречается в case дважды");

@@ -103,6 +103,7 @@ private slots:
     void streamInput();
     void interactiveInput();
     void refusedInputChangesNothing();
+    void leftoverMistakeAsksAgain();
     void replay();
     void copiedRunGoesOnAlone();
     void finalStepRepeats();
@@ -319,6 +320,26 @@ void TestPascalSteps::steps_data()
                                  "5 W:k R:i L:3-10",     "6 W:- R:k L:3-10,6-9",
                                  "8 W:k R:- L:3-10,6-9", "6 W:- R:k L:3-10,6-9",
                                  "3 W:- R:- L:3-10",     "end"} << QString();
+    QTest::newRow("otherwise after the last label's semicolon")
+        << QStringLiteral("var x: integer;\n"
+                          "begin\n"
+                          "  x := 5;\n"
+                          "  case x of\n"
+                          "    1: writeln('one');\n"
+                          "    otherwise writeln('other');\n"
+                          "  end;\n"
+                          "end.\n")
+        << QStringList{"3 W:x R:- L:-", "4 W:- R:x L:-", "6 W:- R:- L:-", "end"}
+        << QStringLiteral("other\n");
+    QTest::newRow("an exponent straight after the point, nested comments")
+        << QStringLiteral("var r: real;\n"
+                          "begin\n"
+                          "  { outer { inner } still a comment } r := 5.e3;\n"
+                          "  (* outer (* inner *) still a comment *) writeln(r:0:1);\n"
+                          "  writeln(7:1500);\n"
+                          "end.\n")
+        << QStringList{"3 W:r R:- L:-", "4 W:- R:r L:-", "5 W:- R:- L:-", "end"}
+        << QStringLiteral("5000.0\n") + QString(1499, u' ') + QStringLiteral("7\n");
 }
 
 void TestPascalSteps::steps()
@@ -420,6 +441,55 @@ void TestPascalSteps::runtimeErrors_data()
                           "end.\n")
         << QString() << QStringLiteral("Строка 3: значение 300 вне диапазона char (0..255)")
         << QStringLiteral("3 W:- R:z L:- error");
+    // Free Pascal names the line of the part that fails, the step stays the statement's.
+    QTest::newRow("div by zero on an assignment's second line")
+        << QStringLiteral("var x: integer;\n"
+                          "begin\n"
+                          "  x := 1;\n"
+                          "  x := x +\n"
+                          "    10 div (x - 1);\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 5: деление на ноль")
+        << QStringLiteral("4 W:- R:x L:- error");
+    QTest::newRow("index on a writeln's second line")
+        << QStringLiteral("var a: array[1..3] of integer; i: integer;\n"
+                          "begin\n"
+                          "  i := 4;\n"
+                          "  writeln('a',\n"
+                          "    a[i]);\n"
+                          "end.\n")
+        << QStringLiteral("a") << QStringLiteral("Строка 5: индекс 4 вне границ массива a [1..3]")
+        << QStringLiteral("4 W:- R:- L:- error");
+    QTest::newRow("index on a condition's second line")
+        << QStringLiteral("var a: array[1..3] of integer; i: integer;\n"
+                          "begin\n"
+                          "  i := 4;\n"
+                          "  if (i > 0) and\n"
+                          "     (a[i] > 0) then\n"
+                          "    writeln('x');\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 5: индекс 4 вне границ массива a [1..3]")
+        << QStringLiteral("4 W:- R:i L:- error");
+    QTest::newRow("for limit beyond a subrange variable's range")
+        << QStringLiteral("var b: 1..5; n: integer;\n"
+                          "begin\n"
+                          "  n := 7;\n"
+                          "  writeln('x');\n"
+                          "  for b := 1 to n do\n"
+                          "    writeln(b);\n"
+                          "end.\n")
+        << QStringLiteral("x\n") << QStringLiteral("Строка 5: значение 7 вне диапазона 1..5")
+        << QStringLiteral("5 W:- R:n L:5-6 error");
+    QTest::newRow("for making no pass still checks its limit")
+        << QStringLiteral("var b: 1..5; n: integer;\n"
+                          "begin\n"
+                          "  n := 0;\n"
+                          "  for b := 1 to n do\n"
+                          "    writeln(b);\n"
+                          "  writeln('done');\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: значение 0 вне диапазона 1..5")
+        << QStringLiteral("4 W:- R:n L:4-5 error");
 }
 
 void TestPascalSteps::runtimeErrors()
@@ -447,7 +517,7 @@ void TestPascalSteps::streamInput_data()
         << QStringLiteral("Строка 6: во входных данных «x» — не целое число");
     QTest::newRow("empty input: integers read as 0, a real stops")
         << QString() << QStringLiteral("a=0\nb=0\nc=26\n0 0\n")
-        << QStringLiteral("Строка 7: во входных данных «» — не число");
+        << QStringLiteral("Строка 7: входные данные кончились, а нужно ещё число");
     QTest::newRow("a char takes the line end, readln the next line")
         << QStringLiteral("1 2\n3\n4 5\n2.5 6\n\nq\n9\n")
         << QStringLiteral("a=1\nb=2\nc=51\n4 5\n2.500\na=6\nc=10\nok\n")
@@ -505,6 +575,34 @@ void TestPascalSteps::interactiveInput()
     QCOMPARE(step.output, QStringLiteral("5\n"));
     QCOMPARE(run.step().kind, Step::Kind::Ended);
     QCOMPARE(run.recording().inputLines, (QStringList{"2", " 3 "}));
+}
+
+// "1 x" typed for read(a) is taken; the x, met by read(b), must not end a
+// window run: the rest of that line is dropped and read(b) waits again.
+void TestPascalSteps::leftoverMistakeAsksAgain()
+{
+    const auto program = compiled(QStringLiteral("var a, b: integer;\n"
+                                                 "begin\n"
+                                                 "  read(a);\n"
+                                                 "  read(b);\n"
+                                                 "  writeln(a + b);\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    QCOMPARE(run.step().kind, Step::Kind::WaitingForInput);
+    QCOMPARE(run.supplyInput(QStringLiteral("1 x")), std::nullopt);
+    Step step = run.step();
+    QCOMPARE(describe(*program, step), QStringLiteral("3 W:a R:- L:-"));
+    step = run.step();
+    QCOMPARE(describe(*program, step), QStringLiteral("4 W:- R:- L:- waits"));
+    QCOMPARE(step.output, QStringLiteral("«x» — не целое число. Введите целое число.\n"));
+    QVERIFY(run.isWaitingForInput());
+    QVERIFY(run.supplyInput(QStringLiteral("y")).has_value());
+    QCOMPARE(run.supplyInput(QStringLiteral("5")), std::nullopt);
+    step = run.step();
+    QCOMPARE(describe(*program, step), QStringLiteral("4 W:b R:- L:-"));
+    QCOMPARE(run.step().output, QStringLiteral("6\n"));
+    QCOMPARE(run.step().kind, Step::Kind::Ended);
 }
 
 void TestPascalSteps::refusedInputChangesNothing()
