@@ -133,11 +133,14 @@ bool TForm1::openProgram(const ProgramSource &source)
     if (const auto *error = std::get_if<pascal::Diagnostic>(&compiled)) {
         m_own.reset();
         replaceMemoryArea(new MemoryArea({}, Panel2));
-        HighlightError(error->line);
+        // An error at the very end (a missing "end.") is past the last row
+        // of the listing: the last row is where the text stops short.
+        const int errorLine = std::min(error->line, int(ACodeString.size()));
+        HighlightError(errorLine);
         screenLines().Add(error->text());
         setButtons({false, false, false, false, false});
         layOutNow();
-        ShowLineInView(error->line);
+        ShowLineInView(errorLine);
         return true;
     }
     const auto &program = std::get<std::shared_ptr<const pascal::Program>>(compiled);

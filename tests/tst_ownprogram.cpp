@@ -733,6 +733,10 @@ void OwnProgramTest::errorsBeforeTheRun_data()
                                   << 3 << "Строка 3, позиция 3";
     QTest::newRow("unterminated comment") << "program p;\nbegin\n  { вечно\nend.\n"
                                           << 3 << "Строка 3, позиция 3";
+    // The text ends before the error's line: the listing's last row shows it.
+    QTest::newRow("missing end at the end of the text")
+        << "program p;\nvar s: integer;\nbegin\n  s := 1;\n"
+        << 4 << "Строка 5";
 }
 
 void OwnProgramTest::errorsBeforeTheRun()
