@@ -404,7 +404,8 @@ bool TForm1::ownStepBack()
         // Waiting is shown after the step before it: back to that step.
         if (m_own->position() == 0)
             return false;
-        setScreenText(m_input.screenWithoutInput());
+        // What the program wrote, without what was typed or a refusal of it.
+        setScreenText(screenTextOf(m_own->output()));
         m_input.end();
         const Step &shown = m_own->current();
         HighlightLine(shown.line);

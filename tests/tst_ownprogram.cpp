@@ -214,6 +214,7 @@ private slots:
     void fileErrors();
     void stepBackAndForwardAgain();
     void stepBackOverInput();
+    void stepBackAfterRefusedInput();
     void speedKeys();
     void examplesRunToTheirEnd_data();
     void examplesRunToTheirEnd();
@@ -907,6 +908,30 @@ void OwnProgramTest::stepBackOverInput()
     QCOMPARE(screenLines(window->mOut), QStringList({"5", "8", ""}));
     press(*window, Qt::Key_Right);
     QCOMPARE(screenLines(window->mOut), QStringList({"5", "8", "13", ""}));
+}
+
+void OwnProgramTest::stepBackAfterRefusedInput()
+{
+    const QString text = QStringLiteral("program ask;\n"
+                                        "var n: integer;\n"
+                                        "begin\n"
+                                        "  writeln('n?');\n"
+                                        "  readln(n);\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "ask.pas", text.toUtf8())));
+    clickStart(*window);
+    window->bbNext->click();
+    QVERIFY(window->isWaitingForInput());
+    type(*window, "abc");
+    press(*window, Qt::Key_Return);
+    QVERIFY(window->isWaitingForInput());
+    QVERIFY(screenLines(window->mOut).size() > 3);
+    // Back to the step before the read: only what the program wrote.
+    press(*window, Qt::Key_PageUp);
+    QVERIFY(!window->isWaitingForInput());
+    QCOMPARE(screenLines(window->mOut), QStringList({"n?", ""}));
 }
 
 void OwnProgramTest::speedKeys()
