@@ -57,6 +57,10 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path)
         return QStringLiteral("Файла %1 нет.").arg(quoted(path));
     if (info.isDir())
         return QStringLiteral("%1 — это папка, а не файл программы.").arg(quoted(name));
+    // A named pipe or a device would keep the window waiting for bytes
+    // that may never come.
+    if (!info.isFile())
+        return QStringLiteral("Файл %1 не удалось прочитать.").arg(quoted(name));
     if (info.size() > largestProgramBytes)
         return QStringLiteral("Файл %1 больше 256 КиБ: это не похоже на школьную программу.")
             .arg(quoted(name));

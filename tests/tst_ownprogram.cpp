@@ -28,6 +28,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // The background of a line with an error: light red (red 255, green 160,
@@ -775,6 +779,10 @@ void OwnProgramTest::fileErrors_data()
                                   << "нет";
     QTest::newRow("a folder") << QByteArray() << "folder"
                               << "папка";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a named pipe") << QByteArray() << "pipe.pas"
+                                  << "не удалось прочитать";
+#endif
     QTest::newRow("empty") << QByteArray("") << "empty.pas"
                            << "пуст";
     QByteArray binary(1000, '\0');
@@ -803,6 +811,10 @@ void OwnProgramTest::fileErrors()
     QString path = folder.filePath(name);
     if (name == QLatin1String("folder"))
         QVERIFY(QDir(folder.path()).mkdir(name));
+#ifdef Q_OS_UNIX
+    else if (name == QLatin1String("pipe.pas"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     else if (name != QLatin1String("missing.pas"))
         path = writeFile(folder, name, bytes);
 
