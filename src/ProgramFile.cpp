@@ -117,6 +117,10 @@ QString taskLineOf(const ProgramSource &source)
         source.fromFile ? QStringLiteral("Программа: %1").arg(source.name) : source.name;
     const QString text = source.text.trimmed();
     QString comment;
+    // A compiler directive, {$mode objfpc} or (*$H+*), says nothing of
+    // the task.
+    if (text.startsWith(QLatin1String("{$")) || text.startsWith(QLatin1String("(*$")))
+        return fallback;
     if (text.startsWith(QLatin1Char('{'))) {
         const auto end = text.indexOf(QLatin1Char('}'));
         if (end < 0)

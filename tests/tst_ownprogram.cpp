@@ -427,6 +427,10 @@ void OwnProgramTest::taskLine_data()
                                       << "Программа: p.pas";
     QTest::newRow("an empty comment") << "{ }\nbegin end."
                                       << "Программа: p.pas";
+    QTest::newRow("a compiler directive") << "{$mode objfpc}\nbegin end."
+                                          << "Программа: p.pas";
+    QTest::newRow("a directive in parentheses") << "(*$H+*)\nbegin end."
+                                                << "Программа: p.pas";
 }
 
 void OwnProgramTest::taskLine()
