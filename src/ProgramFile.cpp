@@ -19,11 +19,15 @@ QString quoted(const QString &name)
     return QStringLiteral("«%1»").arg(name);
 }
 
-// One kind of line end, whatever the file came with.
+// One kind of line end, whatever the file came with. The Unicode line and
+// paragraph separators end a row in the listing but not a line for the
+// compiler: a blank in their place keeps the rows and the lines alike.
 QString withPlainLineEnds(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char(' '));
     return text;
 }
 

@@ -214,6 +214,8 @@ private slots:
     void runtimeError();
     void errorsBeforeTheRun_data();
     void errorsBeforeTheRun();
+    void unicodeSeparatorsKeepTheLines_data();
+    void unicodeSeparatorsKeepTheLines();
     void fileErrors_data();
     void fileErrors();
     void stepBackAndForwardAgain();
@@ -771,6 +773,28 @@ void OwnProgramTest::errorsBeforeTheRun()
     QVERIFY(window->openProgramFile(writeFile(folder, "sum.pas", sumProgram.toUtf8())));
     QCOMPARE(enabledButtons(*window), "E--E-");
     QCOMPARE(errorLines(*window), QList<int>());
+}
+
+// The Unicode line and paragraph separators end no line for the compiler:
+// the listing's rows must not split at them either, or the error's line
+// number points at another row.
+void OwnProgramTest::unicodeSeparatorsKeepTheLines_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("line separator") << QString(QChar(QChar::LineSeparator));
+    QTest::newRow("paragraph separator") << QString(QChar(QChar::ParagraphSeparator));
+}
+
+void OwnProgramTest::unicodeSeparatorsKeepTheLines()
+{
+    QFETCH(QString, separator);
+    const QString text = "program p;\nbegin" + separator + "  x := 1;\nend.\n";
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "p.pas", text.toUtf8())));
+    QCOMPARE(int(window->codeLines().size()), 3);
+    QCOMPARE(errorLines(*window), QList<int>{2});
+    QVERIFY(window->codeLines()[1]->caption().contains(QLatin1String("x := 1;")));
 }
 
 void OwnProgramTest::fileErrors_data()
