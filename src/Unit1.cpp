@@ -157,6 +157,13 @@ void TForm1::FormCreate()
 
 void TForm1::buildListing()
 {
+    // Rows made or removed on a panel on screen would each be checked
+    // against every row before them, a time growing with the square of the
+    // length: the panel is hidden meanwhile and shows the new rows at once.
+    const bool onScreen = Panel8->isVisible();
+    if (onScreen)
+        Panel8->hide();
+
     // The rows of the program shown before, if any.
     for (TLabel *line : ACodeString)
         delete line;
@@ -197,6 +204,8 @@ void TForm1::buildListing()
 
     if (n > 0)
         Panel8->setFixedHeight(n * ACodeString.back()->sizeHint().height() + 20);
+    if (onScreen)
+        Panel8->show();
 }
 
 void TForm1::setButtons(const ButtonStates &states)
