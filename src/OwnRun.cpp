@@ -4,6 +4,7 @@
 
 #include "OwnRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -13,6 +14,28 @@ namespace {
 // distance between them doubles, so that a long run keeps its memory bounded
 // and a step back replays at most a few hundred steps while it is short.
 constexpr std::size_t mostCheckpoints = 64;
+
+// Nor more than this in all: each copy holds every cell of the program, and
+// a large array would otherwise take gigabytes. Fewer copies only make a
+// step back replay more steps from an older one.
+constexpr double mostCheckpointBytes = 256.0 * 1024 * 1024;
+
+// How many copies fit, from the program's cells; never fewer than two, the
+// start's and one more.
+std::size_t checkpointsThatFit(const pascal::Program &program)
+{
+    // In doubles: the product of two large ranges may not fit 64 bits.
+    double cells = 0;
+    for (const pascal::Variable &variable : program.variables()) {
+        double count = 1;
+        for (const pascal::IndexRange &range : variable.ranges)
+            count *= double(std::max<std::int64_t>(range.size(), 0));
+        cells += count;
+    }
+    // A few kilobytes besides the cells: the loops, the output, the recording.
+    const double perCopy = cells * double(sizeof(pascal::Value)) + 4096.0;
+    return std::size_t(std::clamp(mostCheckpointBytes / perCopy, 2.0, double(mostCheckpoints)));
+}
 
 std::uint64_t clockSeed()
 {
@@ -30,7 +53,8 @@ std::size_t OwnRun::LocationHash::operator()(const pascal::Location &location) c
 }
 
 OwnRun::OwnRun(std::shared_ptr<const pascal::Program> program, SeedSource seeds)
-    : m_program(std::move(program)), m_seedSource(seeds ? std::move(seeds) : SeedSource(clockSeed))
+    : m_program(std::move(program)), m_seedSource(seeds ? std::move(seeds) : SeedSource(clockSeed)),
+      m_mostCheckpoints(checkpointsThatFit(*m_program))
 {
 }
 
@@ -123,7 +147,7 @@ void OwnRun::keepCheckpoint()
     if (m_position % m_checkpointEvery != 0 || m_checkpoints.contains(m_position))
         return;
     m_checkpoints.emplace(m_position, *m_run);
-    if (m_checkpoints.size() <= mostCheckpoints)
+    if (m_checkpoints.size() <= m_mostCheckpoints)
         return;
     m_checkpointEvery *= 2;
     std::erase_if(m_checkpoints,

@@ -94,6 +94,8 @@ private:
     // Copies of the run at positions 0, n, 2n …; thinned out as the run grows.
     std::map<std::uint64_t, pascal::Run> m_checkpoints;
     std::uint64_t m_checkpointEvery = 256;
+    // How many copies the program's size allows, up to 64.
+    std::size_t m_mostCheckpoints;
 
     std::uint64_t m_position = 0;
     pascal::Step m_current;
