@@ -393,7 +393,7 @@ void TForm1::stopOwnRun()
         m_memory->paintAllNormal(false);
     m_painted.clear();
     MarkLines({});
-    screenLines().Add(QStringLiteral("Программа закончена..."));
+    screenLines().Add(endMessage());
 }
 
 bool TForm1::ownStepBack()

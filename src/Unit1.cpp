@@ -297,7 +297,7 @@ void TForm1::bbStopClick()
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 5; ++c)
             ZA[r][c]->setCaption(QStringLiteral("?!"));
-    screenLines().Add(QStringLiteral("Программа закончена..."));
+    screenLines().Add(endMessage());
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -218,6 +218,8 @@ private:
     void showInitialValues();
     void waitForInput();
     void stopOwnRun();
+    // What Stop adds to the screen, after the lesson and an own program alike.
+    static QString endMessage() { return QStringLiteral("Программа закончена..."); }
     void replaceMemoryArea(MemoryArea *area);
     void layOutNow();
     void updateTaskLine();
