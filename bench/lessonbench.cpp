@@ -38,7 +38,7 @@
 // with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
 // platform, on a machine otherwise idle; it takes about a minute.
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "FirstFrameReport.h"
-#include "Unit1.h"
+#include "window/FirstFrameReport.h"
+#include "window/Unit1.h"
 #include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 #include "platform/PrivateFont.h"

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Runs clang-tidy with the checked-in .clang-tidy over the program's sources
-# (src/*.cpp and src/platform/*.cpp, and through them their headers); any
+# (src/*.cpp and every layer's folder under src, and through them their
+# headers); any
 # warning fails, since the configuration makes every warning an error.
 #
 #   cmake -DBUILD_DIR=<build tree with compile_commands.json> -P ClangTidy.cmake
@@ -19,11 +20,11 @@ if(NOT EXISTS ${database})
     message(FATAL_ERROR "${database} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS ON")
 endif()
 
-# The files in src and src/platform: the build tree's generated sources and
+# The files in src and its layers' folders: the build tree's generated sources and
 # the tests are not the program's to answer for.
-set(sources "/src/(platform/)?[^/]+\\.cpp$")
+set(sources "/src/((pascal|platform|lesson|ownprogram|window)/)?[^/]+\\.cpp$")
 file(READ ${database} commands)
-if(NOT commands MATCHES "/src/(platform/)?[^/\"]+\\.cpp\"")
+if(NOT commands MATCHES "/src/((pascal|platform|lesson|ownprogram|window)/)?[^/\"]+\\.cpp\"")
     message(FATAL_ERROR "${database} names none of the program's sources")
 endif()
 

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 
 #include <vector>
 

@@ -11,8 +11,8 @@
 // to the pixel.
 
 #include "CaptionInk.h"
-#include "MemoryArea.h"
-#include "ValueText.h"
+#include "window/MemoryArea.h"
+#include "ownprogram/ValueText.h"
 #include "ViewHelpers.h"
 #include "platform/Accessibility.h"
 

@@ -23,7 +23,7 @@
 // sequence of events found that still goes wrong.
 
 #include "LessonProgram.h"
-#include "MemoryArea.h"
+#include "window/MemoryArea.h"
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
 

@@ -9,7 +9,7 @@
 // examples that come with the program, and the lesson coming back as it
 // was.
 
-#include "MemoryArea.h"
+#include "window/MemoryArea.h"
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
 

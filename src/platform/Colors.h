@@ -37,6 +37,10 @@ inline constexpr TColor clCurrentLine = clYellow; // background of the line abou
 inline constexpr TColor clLineNumber = 0xE9E9E9;  // light grey
 inline constexpr TColor clMarked = 0xFF0000;      // blue: the running outer block
 inline constexpr TColor clTinted = 0xFA0580;      // violet: the running inner loop
+// Background of an own program's line with an error, found before the run
+// or stopping it: light red (red 255, green 160, blue 160), unlike any
+// colour a step paints.
+inline constexpr TColor clErrorLine = 0xA0A0FF;
 } // namespace Graphics
 
 // Turns a TColor into what Qt paints with; system colours follow the

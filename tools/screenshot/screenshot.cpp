@@ -12,7 +12,7 @@
 // the built-in lesson (one without randomize gives the same picture each
 // time).
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -4,8 +4,8 @@
 
 #pragma once
 
-#include "ProgramFile.h"
-#include "ProgramInput.h"
+#include "ownprogram/ProgramFile.h"
+#include "ownprogram/ProgramInput.h"
 #include "pascal/Program.h"
 #include "platform/TLabel.h"
 #include "platform/TLineSet.h"

@@ -5,8 +5,8 @@
 #include "Unit1.h"
 
 #include "Classroom.h"
-#include "LessonLines.h"
-#include "OwnRun.h"
+#include "lesson/LessonLines.h"
+#include "ownprogram/OwnRun.h"
 #include "platform/FindComponent.h"
 #include "platform/Fonts.h"
 

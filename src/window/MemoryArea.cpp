@@ -5,7 +5,7 @@
 #include "MemoryArea.h"
 
 #include "ValueBox.h"
-#include "ValueText.h"
+#include "ownprogram/ValueText.h"
 #include "platform/Fonts.h"
 #include "platform/TLabel.h"
 

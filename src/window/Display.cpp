@@ -4,7 +4,7 @@
 
 #include "Unit1.h"
 
-#include "OwnColors.h"
+#include "platform/Colors.h"
 
 #include <QScrollBar>
 #include <QTextCursor>

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 
 #include "LessonLines.h"
 

@@ -4,9 +4,9 @@
 
 #include "Unit1.h"
 
-#include "LessonLines.h"
+#include "lesson/LessonLines.h"
 #include "MemoryArea.h"
-#include "OwnRun.h"
+#include "ownprogram/OwnRun.h"
 
 #include <QApplication>
 #include <QClipboard>
