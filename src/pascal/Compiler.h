@@ -5,16 +5,182 @@
 #pragma once
 
 #include "ProgramData.h"
+#include "Scanner.h"
 
+#include <QHash>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace pascal {
 
 // Reads a program's text in one pass, as Wirth's compilers do: each grammar
 // rule is one function that checks names and types and emits the
-// instructions of what it read. Throws CompileError at the first error.
-std::unique_ptr<ProgramData> compileText(const QString &text);
+// instructions of what it read. Throws CompileError at the first error; it
+// never goes on after one. Only Program uses it.
+//
+// The members read as a table of contents: the state first, then the
+// helpers every rule uses, then the rules in the order of the grammar, from
+// the program down to a factor. The rules are defined in Compiler.cpp in the
+// same order, each with its grammar rule above it.
+class Compiler
+{
+public:
+    static std::unique_ptr<ProgramData> compile(const QString &text);
+
+private:
+    // A type as declarations name it: a scalar with the values it may hold,
+    // or an array of such scalars.
+    struct TypeInfo
+    {
+        BaseType base = BaseType::Integer;
+        std::int64_t low = integerLow;
+        std::int64_t high = integerHigh;
+        QString name;
+        std::vector<IndexRange> ranges;
+        bool isArray() const { return !ranges.empty(); }
+    };
+
+    // What a declared name stands for.
+    struct Symbol
+    {
+        enum class Kind { Constant, Variable, TypeName };
+        Kind kind = Kind::Constant;
+        int index = 0; // a constant's expression, a variable, a type
+    };
+
+    // A loop being read: where break and continue go, and the for loop's
+    // variable, which its body may not change.
+    struct LoopContext
+    {
+        int id = 0;
+        int forVariable = -1;
+        std::vector<int> breaks;
+        std::vector<int> continues;
+    };
+
+    // Guards the recursion of nested statements and expressions.
+    class Depth;
+
+    explicit Compiler(const QString &text);
+    std::unique_ptr<ProgramData> run();
+
+    // The state
+
+    Scanner m_scanner;
+    Token m_token;    // the token being looked at
+    Token m_previous; // the one before it, whose line ends a loop
+    std::unique_ptr<ProgramData> m_data;
+    QHash<QString, Symbol> m_symbols; // by lower-case name
+    QString m_programName;            // lower case, empty without a program heading
+    std::vector<TypeInfo> m_types;
+    std::vector<LoopLines> m_loops;
+    std::vector<LoopContext> m_loopStack; // the loops being read, innermost last
+    std::vector<std::vector<int>> m_loopSetIds;
+    std::map<std::vector<int>, int> m_loopSetIndex;
+    std::vector<int> m_stops; // halt and exit, which go to the final `end.`
+    int m_forLoopCount = 0;
+    int m_depth = 0;
+
+    // Tokens and errors
+
+    void advance();
+    bool isWord(const char *word) const;
+    bool isSymbol(const char *symbol) const;
+    void expectWord(const char *word);
+    void expectSymbol(const char *symbol);
+    QString identifier();
+    [[noreturn]] void fail(const QString &message) const;
+    [[noreturn]] static void failAt(const Token &token, const QString &message);
+    [[noreturn]] static void failAt(const Expression &node, const QString &message);
+    [[noreturn]] static void failAtStart(const Expression &node, const QString &message);
+    [[noreturn]] void expected(const QString &what) const;
+    [[noreturn]] void expectedKind(const QString &what) const;
+    void checkUnsupported() const;
+
+    // Names
+
+    const Symbol *findSymbol(const QString &word) const;
+    void declare(const Token &at, const QString &name, Symbol symbol);
+
+    // Instructions
+
+    int here() const;
+    int generate(Instruction instruction);
+    int currentLoopSet();
+    void patch(int instruction, int target);
+    int startLoop(int line, int forVariable);
+    void finishLoop(int continueTarget, int exitTarget);
+
+    // Declarations
+
+    void parseProgram();
+    void parseBlock();
+    void parseConstSection();
+    void parseTypeSection();
+    void parseVarSection();
+    void declareVariable(const Token &at, const QString &name, const TypeInfo &type,
+                         bool initialised);
+    void parseInitialValue(const TypeInfo &type, int offset, std::size_t dimension);
+    void checkRange(const Expression &e, const TypeInfo &type);
+    TypeInfo parseType();
+    IndexRange parseIndexRange();
+
+    // Statements
+
+    void parseStatementSequence();
+    void parseStatement();
+    void parseAssignment();
+    void checkNotForVariable(const Target &target, const Token &at) const;
+    TypeInfo targetType(const Target &target) const;
+    void parseProcedureCall();
+    template <typename Item>
+    std::vector<Item> parseList(Item (Compiler::*parseItem)());
+    WriteArgument parseWriteArgument();
+    Target parseReadTarget();
+    void parseIfStatement();
+    void parseCaseStatement();
+    void parseForStatement();
+    void parseWhileStatement();
+    void parseRepeatStatement();
+    void parseBreakOrContinue();
+
+    // Expressions
+
+    int parseExpression();
+    int parseSimpleExpression();
+    int parseTerm();
+    int parseFactor();
+    int parseVariableUse();
+    Target parseDesignator();
+    static QString indexCount(const Variable &variable);
+    int parseStandardFunction();
+    int condition();
+    int integerExpression();
+    int constantExpression();
+    std::int64_t constantOrdinal();
+
+    // Types and constants
+
+    const Expression &node(int index) const;
+    const Type &typeOf(int index) const;
+    int add(Expression expression);
+    int constant(Type type, std::int64_t integer, long double real, const Token &at);
+    bool isConstant(int index) const;
+    int fold(int index);
+    int unary(Expression::Op op, Type type, int a, const Token &at);
+    int binary(Expression::Op op, Type type, int a, int b, const Token &at);
+    int toReal(int index, format::RealKind kind);
+    int retype(int index, format::RealKind kind);
+    [[noreturn]] void mismatch(const Expression &at, const Type &expected, const Type &got) const;
+    int coerce(int index, Type wanted);
+    bool isNarrow(int index) const;
+    int combine(Expression::Op op, int left, int right, const Token &at);
+    static bool accepts(const QString &word, const Type &type);
+    int keepingWidth(Expression::Op op, int argument, const Token &at);
+    int standardFunction(const Token &at, int argument);
+};
 
 } // namespace pascal

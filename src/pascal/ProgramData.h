@@ -19,6 +19,10 @@
 // includes this.
 namespace pascal {
 
+// The values of Free Pascal's integer and longint: 32 bits each in objfpc mode.
+inline constexpr std::int64_t integerLow = -2147483648LL;
+inline constexpr std::int64_t integerHigh = 2147483647LL;
+
 // The static type of an expression. String is a literal's type only: no
 // variable holds one, write prints it.
 struct Type
