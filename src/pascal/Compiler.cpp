@@ -21,6 +21,7 @@ namespace pascal {
 namespace {
 
 using Op = Expression::Op;
+using Kind = Token::Kind;
 using Base = Type::Base;
 using format::RealKind;
 
@@ -82,140 +83,25 @@ QString valueCount(std::int64_t count)
 QString tokenText(const Token &token)
 {
     switch (token.kind) {
-    case Token::Kind::EndOfText: return QStringLiteral("конец текста");
-    case Token::Kind::String: return QStringLiteral("'%1'").arg(token.text);
+    case Kind::EndOfText: return QStringLiteral("конец текста");
+    case Kind::String: return QStringLiteral("'%1'").arg(token.text);
     default: return token.text;
     }
 }
 
-const QStringList &unsupportedWords()
+// What the engine says of a word of Pascal it does not run.
+QString unsupportedMessage(const Token &token)
 {
-    static const QStringList words = {
-        QStringLiteral("procedure"),
-        QStringLiteral("function"),
-        QStringLiteral("record"),
-        QStringLiteral("set"),
-        QStringLiteral("file"),
-        QStringLiteral("goto"),
-        QStringLiteral("label"),
-        QStringLiteral("with"),
-        QStringLiteral("uses"),
-        QStringLiteral("string"),
-        QStringLiteral("packed"),
-        QStringLiteral("object"),
-        QStringLiteral("class"),
-        QStringLiteral("nil"),
-        QStringLiteral("in"),
-        QStringLiteral("shl"),
-        QStringLiteral("shr"),
-        QStringLiteral("try"),
-        QStringLiteral("raise"),
-        QStringLiteral("unit"),
-        QStringLiteral("asm"),
-        QStringLiteral("interface"),
-        QStringLiteral("implementation"),
-        QStringLiteral("inherited"),
-        QStringLiteral("constructor"),
-        QStringLiteral("destructor"),
-        QStringLiteral("ansistring"),
-        QStringLiteral("shortstring"),
-        QStringLiteral("int64"),
-        QStringLiteral("byte"),
-        QStringLiteral("word"),
-        QStringLiteral("shortint"),
-        QStringLiteral("smallint"),
-        QStringLiteral("cardinal"),
-        QStringLiteral("longword"),
-        QStringLiteral("qword"),
-        QStringLiteral("double"),
-        QStringLiteral("single"),
-        QStringLiteral("extended"),
-        QStringLiteral("text"),
-        QStringLiteral("length"),
-        QStringLiteral("copy"),
-        QStringLiteral("pos"),
-        QStringLiteral("str"),
-        QStringLiteral("val"),
-        QStringLiteral("sin"),
-        QStringLiteral("cos"),
-        QStringLiteral("exp"),
-        QStringLiteral("ln"),
-        QStringLiteral("arctan"),
-        QStringLiteral("pi"),
-        QStringLiteral("int"),
-        QStringLiteral("frac"),
-        QStringLiteral("eof"),
-        QStringLiteral("eoln"),
-        QStringLiteral("clrscr"),
-        QStringLiteral("readkey"),
-        QStringLiteral("assign"),
-        QStringLiteral("reset"),
-        QStringLiteral("rewrite"),
-        QStringLiteral("close"),
-        QStringLiteral("setlength"),
-        QStringLiteral("delay"),
-        QStringLiteral("max"),
-        QStringLiteral("min"),
-        QStringLiteral("swap"),
-        QStringLiteral("exclude"),
-        QStringLiteral("include"),
-        QStringLiteral("new"),
-        QStringLiteral("dispose"),
-        QStringLiteral("boolean16"),
-        QStringLiteral("real48"),
-        QStringLiteral("variant"),
-    };
-    return words;
-}
-
-const QStringList &reservedWords()
-{
-    static const QStringList words = {
-        QStringLiteral("and"),
-        QStringLiteral("array"),
-        QStringLiteral("begin"),
-        QStringLiteral("case"),
-        QStringLiteral("const"),
-        QStringLiteral("div"),
-        QStringLiteral("do"),
-        QStringLiteral("downto"),
-        QStringLiteral("else"),
-        QStringLiteral("end"),
-        QStringLiteral("for"),
-        QStringLiteral("if"),
-        QStringLiteral("mod"),
-        QStringLiteral("not"),
-        QStringLiteral("of"),
-        QStringLiteral("or"),
-        QStringLiteral("program"),
-        QStringLiteral("repeat"),
-        QStringLiteral("then"),
-        QStringLiteral("to"),
-        QStringLiteral("type"),
-        QStringLiteral("until"),
-        QStringLiteral("var"),
-        QStringLiteral("while"),
-        QStringLiteral("xor"),
-        QStringLiteral("break"),
-        QStringLiteral("continue"),
-        // Reserved in Free Pascal's objfpc mode too, though this engine has no use for them.
-        QStringLiteral("as"),
-        QStringLiteral("dispinterface"),
-        QStringLiteral("except"),
-        QStringLiteral("exports"),
-        QStringLiteral("finalization"),
-        QStringLiteral("finally"),
-        QStringLiteral("initialization"),
-        QStringLiteral("is"),
-        QStringLiteral("library"),
-        QStringLiteral("operator"),
-        QStringLiteral("otherwise"),
-        QStringLiteral("property"),
-        QStringLiteral("resourcestring"),
-        QStringLiteral("specialize"),
-        QStringLiteral("threadvar"),
-    };
-    return words;
+    const QString &word = token.word;
+    if (word == u"procedure" || word == u"function")
+        return QStringLiteral("процедуры и функции программы не поддерживаются");
+    if (word == u"uses")
+        return QStringLiteral("подключение модулей (uses) не поддерживается");
+    if (word == u"record")
+        return QStringLiteral("записи (record) не поддерживаются");
+    if (word == u"string" || word == u"ansistring" || word == u"shortstring")
+        return QStringLiteral("строковые переменные не поддерживаются");
+    return QStringLiteral("«%1» не поддерживается").arg(token.text);
 }
 
 } // namespace
@@ -277,33 +163,21 @@ void Compiler::advance()
     m_token = m_scanner.next();
 }
 
-bool Compiler::isWord(const char *word) const
+bool Compiler::is(Token::Kind kind) const
 {
-    return m_token.kind == Token::Kind::Identifier && m_token.word == QLatin1String(word);
+    return m_token.kind == kind;
 }
 
-bool Compiler::isSymbol(const char *symbol) const
+void Compiler::expect(Token::Kind kind)
 {
-    return m_token.kind == Token::Kind::Symbol && m_token.text == QLatin1String(symbol);
-}
-
-void Compiler::expectWord(const char *word)
-{
-    if (!isWord(word))
-        expected(QLatin1String(word));
-    advance();
-}
-
-void Compiler::expectSymbol(const char *symbol)
-{
-    if (!isSymbol(symbol))
-        expected(QLatin1String(symbol));
+    if (m_token.kind != kind)
+        expected(kind);
     advance();
 }
 
 QString Compiler::identifier()
 {
-    if (m_token.kind != Token::Kind::Identifier || reservedWords().contains(m_token.word))
+    if (m_token.kind != Kind::Identifier)
         expectedKind(QStringLiteral("имя"));
     QString name = m_token.text;
     advance();
@@ -331,10 +205,11 @@ void Compiler::failAtStart(const Expression &node, const QString &message)
     throw CompileError{node.startLine, node.startColumn, message};
 }
 
-void Compiler::expected(const QString &what) const
+void Compiler::expected(Token::Kind kind) const
 {
     checkUnsupported();
-    fail(QStringLiteral("ожидалась «%1», а встретилось «%2»").arg(what, tokenText(m_token)));
+    fail(QStringLiteral("ожидалась «%1», а встретилось «%2»")
+             .arg(spelling(kind), tokenText(m_token)));
 }
 
 // A kind of thing ("выражение", "имя") is named without quotes.
@@ -347,21 +222,16 @@ void Compiler::expectedKind(const QString &what) const
 // Words of Pascal this engine does not run get a message of their own.
 void Compiler::checkUnsupported() const
 {
-    if (m_token.kind == Token::Kind::Symbol && (m_token.text == u'^' || m_token.text == u'@'))
-        fail(QStringLiteral("указатели не поддерживаются"));
-    if (m_token.kind != Token::Kind::Identifier || findSymbol(m_token.word))
+    switch (m_token.kind) {
+    case Kind::Caret:
+    case Kind::At: fail(QStringLiteral("указатели не поддерживаются"));
+    case Kind::Unsupported: fail(unsupportedMessage(m_token));
+    case Kind::Identifier:
+        if (!findSymbol(m_token.word) && standardName(m_token.word) == Standard::Unsupported)
+            fail(unsupportedMessage(m_token));
         return;
-    const QString &word = m_token.word;
-    if (word == u"procedure" || word == u"function")
-        fail(QStringLiteral("процедуры и функции программы не поддерживаются"));
-    if (word == u"uses")
-        fail(QStringLiteral("подключение модулей (uses) не поддерживается"));
-    if (word == u"record")
-        fail(QStringLiteral("записи (record) не поддерживаются"));
-    if (word == u"string" || word == u"ansistring" || word == u"shortstring")
-        fail(QStringLiteral("строковые переменные не поддерживаются"));
-    if (unsupportedWords().contains(word))
-        fail(QStringLiteral("«%1» не поддерживается").arg(m_token.text));
+    default: return;
+    }
 }
 
 // Names
@@ -372,14 +242,74 @@ const Compiler::Symbol *Compiler::findSymbol(const QString &word) const
     return found == m_symbols.constEnd() ? nullptr : &found.value();
 }
 
+Compiler::Standard Compiler::standardName(const QString &word)
+{
+    static const QHash<QString, Standard> names = [] {
+        QHash<QString, Standard> table = {
+            {QStringLiteral("integer"), Standard::Integer},
+            {QStringLiteral("longint"), Standard::Integer},
+            {QStringLiteral("real"), Standard::Real},
+            {QStringLiteral("boolean"), Standard::Boolean},
+            {QStringLiteral("char"), Standard::Char},
+            {QStringLiteral("true"), Standard::True},
+            {QStringLiteral("false"), Standard::False},
+            {QStringLiteral("maxint"), Standard::Maxint},
+            {QStringLiteral("abs"), Standard::Abs},
+            {QStringLiteral("sqr"), Standard::Sqr},
+            {QStringLiteral("sqrt"), Standard::Sqrt},
+            {QStringLiteral("round"), Standard::Round},
+            {QStringLiteral("trunc"), Standard::Trunc},
+            {QStringLiteral("odd"), Standard::Odd},
+            {QStringLiteral("ord"), Standard::Ord},
+            {QStringLiteral("chr"), Standard::Chr},
+            {QStringLiteral("succ"), Standard::Succ},
+            {QStringLiteral("pred"), Standard::Pred},
+            {QStringLiteral("upcase"), Standard::Upcase},
+            {QStringLiteral("random"), Standard::Random},
+            {QStringLiteral("low"), Standard::Low},
+            {QStringLiteral("high"), Standard::High},
+            {QStringLiteral("write"), Standard::Write},
+            {QStringLiteral("writeln"), Standard::Writeln},
+            {QStringLiteral("read"), Standard::Read},
+            {QStringLiteral("readln"), Standard::Readln},
+            {QStringLiteral("inc"), Standard::Inc},
+            {QStringLiteral("dec"), Standard::Dec},
+            {QStringLiteral("randomize"), Standard::Randomize},
+            {QStringLiteral("halt"), Standard::Halt},
+            {QStringLiteral("exit"), Standard::Exit},
+        };
+        // The rest of the System unit that school programs reach for.
+        for (const char *word :
+             {"ansistring", "shortstring", "int64",     "byte",   "word",   "shortint", "smallint",
+              "cardinal",   "longword",    "qword",     "double", "single", "extended", "text",
+              "length",     "copy",        "pos",       "str",    "val",    "sin",      "cos",
+              "exp",        "ln",          "arctan",    "pi",     "int",    "frac",     "eof",
+              "eoln",       "clrscr",      "readkey",   "assign", "reset",  "rewrite",  "close",
+              "setlength",  "delay",       "max",       "min",    "swap",   "exclude",  "include",
+              "new",        "dispose",     "boolean16", "real48", "variant"})
+            table.insert(QLatin1String(word), Standard::Unsupported);
+        return table;
+    }();
+    return names.value(word, Standard::None);
+}
+
 void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
 {
     const QString word = name.toLower();
     if (m_symbols.contains(word) || word == m_programName)
         failAt(at, QStringLiteral("имя «%1» уже объявлено").arg(name));
-    if (word == u"integer" || word == u"longint" || word == u"real" || word == u"boolean"
-        || word == u"char" || word == u"true" || word == u"false" || word == u"maxint")
-        failAt(at, QStringLiteral("имя «%1» уже объявлено").arg(name));
+    // The standard types and constants cannot be declared again; the
+    // standard functions and procedures can, as in Free Pascal.
+    switch (standardName(word)) {
+    case Standard::Integer:
+    case Standard::Real:
+    case Standard::Boolean:
+    case Standard::Char:
+    case Standard::True:
+    case Standard::False:
+    case Standard::Maxint: failAt(at, QStringLiteral("имя «%1» уже объявлено").arg(name));
+    default: break;
+    }
     m_symbols.insert(word, symbol);
 }
 
@@ -443,46 +373,46 @@ void Compiler::finishLoop(int continueTarget, int exitTarget)
 // program = ["program" name ["(" names ")"] ";"] block "."
 void Compiler::parseProgram()
 {
-    if (isWord("program")) {
+    if (is(Kind::Program)) {
         advance();
         // Free Pascal declares the program's name: no variable may take it.
         m_programName = identifier().toLower();
-        if (isSymbol("(")) {
+        if (is(Kind::LeftParen)) {
             advance();
             identifier();
-            while (isSymbol(",")) {
+            while (is(Kind::Comma)) {
                 advance();
                 identifier();
             }
-            expectSymbol(")");
+            expect(Kind::RightParen);
         }
-        expectSymbol(";");
+        expect(Kind::Semicolon);
     }
     parseBlock();
-    if (!isSymbol("."))
-        expected(QStringLiteral("."));
+    if (!is(Kind::Period))
+        expected(Kind::Period);
 }
 
 // block = {constSection | typeSection | varSection} "begin" statements "end"
 void Compiler::parseBlock()
 {
     for (;;) {
-        if (isWord("const"))
+        if (is(Kind::Const))
             parseConstSection();
-        else if (isWord("type"))
+        else if (is(Kind::Type))
             parseTypeSection();
-        else if (isWord("var"))
+        else if (is(Kind::Var))
             parseVarSection();
         else
             break;
     }
-    if (!isWord("begin"))
-        expected(QStringLiteral("begin"));
+    if (!is(Kind::Begin))
+        expected(Kind::Begin);
     const Token begin = m_token;
     advance();
     parseStatementSequence();
-    if (!isWord("end"))
-        expected(QStringLiteral("end"));
+    if (!is(Kind::End))
+        expected(Kind::End);
     advance();
     Instruction end;
     end.kind = Instruction::Kind::End;
@@ -500,19 +430,18 @@ void Compiler::parseConstSection()
     do {
         const Token at = m_token;
         const QString name = identifier();
-        if (isSymbol(":")) {
+        if (is(Kind::Colon)) {
             advance();
             const TypeInfo type = parseType();
-            expectSymbol("=");
+            expect(Kind::Equal);
             declareVariable(at, name, type, true);
         } else {
-            expectSymbol("=");
+            expect(Kind::Equal);
             const int value = constantExpression();
             declare(at, name, Symbol{Symbol::Kind::Constant, value});
         }
-        expectSymbol(";");
-    } while (m_token.kind == Token::Kind::Identifier && !reservedWords().contains(m_token.word)
-             && !unsupportedWords().contains(m_token.word));
+        expect(Kind::Semicolon);
+    } while (is(Kind::Identifier));
 }
 
 // typeSection = "type" {name "=" type ";"}
@@ -522,13 +451,12 @@ void Compiler::parseTypeSection()
     do {
         const Token at = m_token;
         const QString name = identifier();
-        expectSymbol("=");
+        expect(Kind::Equal);
         TypeInfo type = parseType();
         m_types.push_back(type);
         declare(at, name, Symbol{Symbol::Kind::TypeName, static_cast<int>(m_types.size()) - 1});
-        expectSymbol(";");
-    } while (m_token.kind == Token::Kind::Identifier && !reservedWords().contains(m_token.word)
-             && !unsupportedWords().contains(m_token.word));
+        expect(Kind::Semicolon);
+    } while (is(Kind::Identifier));
 }
 
 // varSection = "var" {name {"," name} ":" type ["=" initialValue] ";"}
@@ -540,13 +468,13 @@ void Compiler::parseVarSection()
         for (;;) {
             const Token at = m_token;
             names.emplace_back(at, identifier());
-            if (!isSymbol(","))
+            if (!is(Kind::Comma))
                 break;
             advance();
         }
-        expectSymbol(":");
+        expect(Kind::Colon);
         const TypeInfo type = parseType();
-        if (isSymbol("=")) {
+        if (is(Kind::Equal)) {
             if (names.size() > 1)
                 fail(QStringLiteral("начальное значение можно дать только одной переменной"));
             advance();
@@ -555,9 +483,8 @@ void Compiler::parseVarSection()
             for (const auto &[at, name] : names)
                 declareVariable(at, name, type, false);
         }
-        expectSymbol(";");
-    } while (m_token.kind == Token::Kind::Identifier && !reservedWords().contains(m_token.word)
-             && !unsupportedWords().contains(m_token.word));
+        expect(Kind::Semicolon);
+    } while (is(Kind::Identifier));
 }
 
 void Compiler::declareVariable(const Token &at, const QString &name, const TypeInfo &type,
@@ -603,20 +530,20 @@ void Compiler::parseInitialValue(const TypeInfo &type, int offset, std::size_t d
         std::int64_t inner = 1;
         for (std::size_t k = dimension + 1; k < type.ranges.size(); ++k)
             inner *= type.ranges[k].size();
-        expectSymbol("(");
+        expect(Kind::LeftParen);
         for (std::int64_t k = 0; k < range.size(); ++k) {
             if (k > 0) {
-                if (isSymbol(")"))
+                if (is(Kind::RightParen))
                     fail(QStringLiteral("ожидалось %1, а получено %2")
                              .arg(valueCount(range.size()))
                              .arg(k));
-                expectSymbol(",");
+                expect(Kind::Comma);
             }
             parseInitialValue(type, offset + static_cast<int>(k * inner), dimension + 1);
         }
-        if (isSymbol(","))
+        if (is(Kind::Comma))
             fail(QStringLiteral("лишнее значение: ожидалось %1").arg(valueCount(range.size())));
-        expectSymbol(")");
+        expect(Kind::RightParen);
         return;
     }
     int value = constantExpression();
@@ -642,19 +569,19 @@ Compiler::TypeInfo Compiler::parseType()
 {
     const Depth depth(*this);
     checkUnsupported();
-    if (isWord("array")) {
+    if (is(Kind::Array)) {
         advance();
-        if (!isSymbol("["))
+        if (!is(Kind::LeftBracket))
             fail(QStringLiteral("массивы без границ не поддерживаются"));
         advance();
         std::vector<IndexRange> ranges;
         ranges.push_back(parseIndexRange());
-        while (isSymbol(",")) {
+        while (is(Kind::Comma)) {
             advance();
             ranges.push_back(parseIndexRange());
         }
-        expectSymbol("]");
-        expectWord("of");
+        expect(Kind::RightBracket);
+        expect(Kind::Of);
         TypeInfo element = parseType();
         ranges.insert(ranges.end(), element.ranges.begin(), element.ranges.end());
         if (ranges.size() > 2)
@@ -662,45 +589,42 @@ Compiler::TypeInfo Compiler::parseType()
         element.ranges = ranges;
         return element;
     }
-    if (m_token.kind == Token::Kind::Identifier) {
+    if (is(Kind::Identifier)) {
         const QString &word = m_token.word;
-        if (const Symbol *symbol = findSymbol(word);
-            symbol && symbol->kind == Symbol::Kind::TypeName) {
+        const Symbol *symbol = findSymbol(word);
+        if (symbol && symbol->kind == Symbol::Kind::TypeName) {
             advance();
             return m_types[static_cast<std::size_t>(symbol->index)];
         }
         TypeInfo type;
         type.name = word;
-        if (word == u"integer" || word == u"longint") {
-            advance();
-            return type;
-        }
-        if (word == u"real") {
+        switch (standardName(word)) {
+        case Standard::Integer: advance(); return type;
+        case Standard::Real:
             advance();
             type.base = BaseType::Real;
             return type;
-        }
-        if (word == u"boolean") {
+        case Standard::Boolean:
             advance();
             type.base = BaseType::Boolean;
             type.low = 0;
             type.high = 1;
             return type;
-        }
-        if (word == u"char") {
+        case Standard::Char:
             advance();
             type.base = BaseType::Char;
             type.low = 0;
             type.high = 255;
             return type;
+        default: break;
         }
-        if (!findSymbol(word))
+        if (!symbol)
             fail(QStringLiteral("неизвестный тип «%1»").arg(m_token.text));
     }
     // A subrange: low..high.
     const Token at = m_token;
     const int low = constantExpression();
-    expectSymbol("..");
+    expect(Kind::Ellipsis);
     const int high = constantExpression();
     const Type lowType = typeOf(low);
     if (lowType.base != typeOf(high).base
@@ -724,7 +648,7 @@ Compiler::TypeInfo Compiler::parseType()
 IndexRange Compiler::parseIndexRange()
 {
     const Token at = m_token;
-    if (m_token.kind == Token::Kind::Identifier) {
+    if (is(Kind::Identifier)) {
         if (const Symbol *symbol = findSymbol(m_token.word);
             symbol && symbol->kind == Symbol::Kind::TypeName) {
             const TypeInfo &type = m_types[static_cast<std::size_t>(symbol->index)];
@@ -734,14 +658,15 @@ IndexRange Compiler::parseIndexRange()
             advance();
             return IndexRange{type.low, type.high};
         }
-        if (m_token.word == u"char" || m_token.word == u"boolean") {
-            const bool isChar = m_token.word == u"char";
+        const Standard standard = standardName(m_token.word);
+        if (standard == Standard::Char || standard == Standard::Boolean) {
+            const bool isChar = standard == Standard::Char;
             advance();
             return IndexRange{0, isChar ? 255 : 1};
         }
     }
     const std::int64_t low = constantOrdinal();
-    expectSymbol("..");
+    expect(Kind::Ellipsis);
     const std::int64_t high = constantOrdinal();
     if (low > high)
         failAt(at, QStringLiteral("неверные границы массива: нижняя %1 больше верхней %2")
@@ -759,13 +684,13 @@ void Compiler::parseStatementSequence()
 {
     for (;;) {
         parseStatement();
-        if (isSymbol(";")) {
+        if (is(Kind::Semicolon)) {
             advance();
             continue;
         }
-        if (isWord("end") || isWord("until") || m_token.kind == Token::Kind::EndOfText)
+        if (is(Kind::End) || is(Kind::Until) || is(Kind::EndOfText))
             return;
-        expected(QStringLiteral(";"));
+        expected(Kind::Semicolon);
     }
 }
 
@@ -775,23 +700,20 @@ void Compiler::parseStatement()
 {
     const Depth depth(*this);
     checkUnsupported();
-    if (isWord("begin")) {
+    switch (m_token.kind) {
+    case Kind::Begin:
         advance();
         parseStatementSequence();
-        expectWord("end");
-    } else if (isWord("if")) {
-        parseIfStatement();
-    } else if (isWord("case")) {
-        parseCaseStatement();
-    } else if (isWord("for")) {
-        parseForStatement();
-    } else if (isWord("while")) {
-        parseWhileStatement();
-    } else if (isWord("repeat")) {
-        parseRepeatStatement();
-    } else if (isWord("break") || isWord("continue")) {
-        parseBreakOrContinue();
-    } else if (m_token.kind == Token::Kind::Identifier && !reservedWords().contains(m_token.word)) {
+        expect(Kind::End);
+        return;
+    case Kind::If: parseIfStatement(); return;
+    case Kind::Case: parseCaseStatement(); return;
+    case Kind::For: parseForStatement(); return;
+    case Kind::While: parseWhileStatement(); return;
+    case Kind::Repeat: parseRepeatStatement(); return;
+    case Kind::Break:
+    case Kind::Continue: parseBreakOrContinue(); return;
+    case Kind::Identifier: {
         const Symbol *symbol = findSymbol(m_token.word);
         if (symbol && symbol->kind == Symbol::Kind::Variable)
             parseAssignment();
@@ -800,8 +722,14 @@ void Compiler::parseStatement()
                      .arg(m_token.text));
         else
             parseProcedureCall();
-    } else if (!(isSymbol(";") || isWord("end") || isWord("until") || isWord("else"))) {
-        expected(QStringLiteral(";"));
+        return;
+    }
+    // The empty statement.
+    case Kind::Semicolon:
+    case Kind::End:
+    case Kind::Until:
+    case Kind::Else: return;
+    default: expected(Kind::Semicolon);
     }
 }
 
@@ -814,8 +742,8 @@ void Compiler::parseAssignment()
     instruction.line = at.line;
     instruction.target = parseDesignator();
     checkNotForVariable(instruction.target, at);
-    if (!isSymbol(":="))
-        expected(QStringLiteral(":="));
+    if (!is(Kind::Becomes))
+        expected(Kind::Becomes);
     advance();
     const TypeInfo type = targetType(instruction.target);
     instruction.a = coerce(parseExpression(), Type{baseOf(type.base)});
@@ -849,57 +777,68 @@ Compiler::TypeInfo Compiler::targetType(const Target &target) const
 void Compiler::parseProcedureCall()
 {
     const Token at = m_token;
-    const QString word = m_token.word;
+    const Standard standard = standardName(m_token.word);
     Instruction instruction;
     instruction.line = at.line;
-    if (word == u"write" || word == u"writeln") {
+    switch (standard) {
+    case Standard::Write:
+    case Standard::Writeln:
         advance();
         instruction.kind = Instruction::Kind::Write;
-        instruction.newline = word == u"writeln";
-        if (isSymbol("("))
+        instruction.newline = standard == Standard::Writeln;
+        if (is(Kind::LeftParen))
             instruction.arguments = parseList(&Compiler::parseWriteArgument);
-    } else if (word == u"read" || word == u"readln") {
+        break;
+    case Standard::Read:
+    case Standard::Readln:
         advance();
         instruction.kind = Instruction::Kind::Read;
-        instruction.newline = word == u"readln";
-        if (isSymbol("("))
+        instruction.newline = standard == Standard::Readln;
+        if (is(Kind::LeftParen))
             instruction.targets = parseList(&Compiler::parseReadTarget);
         if (instruction.targets.empty() && !instruction.newline)
             failAt(at, QStringLiteral("read без переменных ничего не читает"));
-    } else if (word == u"inc" || word == u"dec") {
+        break;
+    case Standard::Inc:
+    case Standard::Dec: {
         advance();
-        instruction.kind = word == u"inc" ? Instruction::Kind::Inc : Instruction::Kind::Dec;
-        expectSymbol("(");
+        instruction.kind =
+            standard == Standard::Inc ? Instruction::Kind::Inc : Instruction::Kind::Dec;
+        expect(Kind::LeftParen);
         const Token targetAt = m_token;
         instruction.target = parseDesignator();
         checkNotForVariable(instruction.target, targetAt);
         const BaseType base = targetType(instruction.target).base;
         if (base == BaseType::Real)
-            failAt(targetAt, QStringLiteral("%1 неприменима к переменной типа real").arg(word));
-        if (isSymbol(",")) {
+            failAt(targetAt, QStringLiteral("%1 неприменима к переменной типа real").arg(at.word));
+        if (is(Kind::Comma)) {
             advance();
             instruction.a = integerExpression();
         }
-        expectSymbol(")");
-    } else if (word == u"randomize") {
+        expect(Kind::RightParen);
+        break;
+    }
+    case Standard::Randomize:
         advance();
         instruction.kind = Instruction::Kind::Randomize;
-    } else if (word == u"halt" || word == u"exit") {
+        break;
+    case Standard::Halt:
+    case Standard::Exit:
         // In the main program both end the run: a step that goes to `end.`.
         advance();
-        if (word == u"halt" && isSymbol("(")) {
+        if (standard == Standard::Halt && is(Kind::LeftParen)) {
             advance();
             integerExpression();
-            expectSymbol(")");
+            expect(Kind::RightParen);
         }
         instruction.kind = Instruction::Kind::Break;
         m_stops.push_back(here());
-    } else {
-        checkUnsupported();
-        if (word == u"true" || word == u"false" || word == u"maxint")
-            fail(QStringLiteral("«%1» не переменная: ей нельзя присвоить значение")
-                     .arg(m_token.text));
-        fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
+        break;
+    case Standard::True:
+    case Standard::False:
+    case Standard::Maxint:
+        fail(QStringLiteral("«%1» не переменная: ей нельзя присвоить значение").arg(m_token.text));
+    default: checkUnsupported(); fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
     }
     generate(std::move(instruction));
 }
@@ -909,15 +848,15 @@ template <typename Item>
 std::vector<Item> Compiler::parseList(Item (Compiler::*parseItem)())
 {
     std::vector<Item> items;
-    expectSymbol("(");
-    if (!isSymbol(")")) {
+    expect(Kind::LeftParen);
+    if (!is(Kind::RightParen)) {
         items.push_back((this->*parseItem)());
-        while (isSymbol(",")) {
+        while (is(Kind::Comma)) {
             advance();
             items.push_back((this->*parseItem)());
         }
     }
-    expectSymbol(")");
+    expect(Kind::RightParen);
     return items;
 }
 
@@ -926,10 +865,10 @@ WriteArgument Compiler::parseWriteArgument()
 {
     WriteArgument argument;
     argument.value = parseExpression();
-    if (isSymbol(":")) {
+    if (is(Kind::Colon)) {
         advance();
         argument.width = integerExpression();
-        if (isSymbol(":")) {
+        if (is(Kind::Colon)) {
             const Token at = m_token;
             advance();
             argument.decimals = integerExpression();
@@ -943,8 +882,7 @@ WriteArgument Compiler::parseWriteArgument()
 Target Compiler::parseReadTarget()
 {
     const Token at = m_token;
-    const Symbol *symbol =
-        m_token.kind == Token::Kind::Identifier ? findSymbol(m_token.word) : nullptr;
+    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
     if (!symbol || symbol->kind != Symbol::Kind::Variable)
         fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(tokenText(m_token)));
     const Target target = parseDesignator();
@@ -963,10 +901,10 @@ void Compiler::parseIfStatement()
     test.kind = Instruction::Kind::Test;
     test.line = at.line;
     test.a = condition();
-    expectWord("then");
+    expect(Kind::Then);
     const int testIndex = generate(std::move(test));
     parseStatement();
-    if (isWord("else")) {
+    if (is(Kind::Else)) {
         advance();
         Instruction jump;
         jump.kind = Instruction::Kind::Jump;
@@ -995,18 +933,18 @@ void Compiler::parseCaseStatement()
         failAt(node(select.a),
                QStringLiteral("case выбирает по целому числу или символу, а получен %1")
                    .arg(typeName(type)));
-    expectWord("of");
+    expect(Kind::Of);
     const int selectIndex = generate(std::move(select));
     std::vector<int> ends;
     std::vector<CaseLabel> labels;
-    while (!isWord("else") && !isWord("otherwise") && !isWord("end")) {
+    while (!is(Kind::Else) && !is(Kind::Otherwise) && !is(Kind::End)) {
         for (;;) {
             const Token labelAt = m_token;
             const int lowIndex = constantExpression();
             if (typeOf(lowIndex).base != type.base)
                 mismatch(node(lowIndex), type, typeOf(lowIndex));
             CaseLabel label{node(lowIndex).integer, node(lowIndex).integer, here()};
-            if (isSymbol("..")) {
+            if (is(Kind::Ellipsis)) {
                 advance();
                 const int highIndex = constantExpression();
                 if (typeOf(highIndex).base != type.base)
@@ -1018,27 +956,27 @@ void Compiler::parseCaseStatement()
                     failAt(labelAt, QStringLiteral("метка варианта встречается в case дважды"));
             }
             labels.push_back(label);
-            if (!isSymbol(","))
+            if (!is(Kind::Comma))
                 break;
             advance();
         }
-        expectSymbol(":");
+        expect(Kind::Colon);
         parseStatement();
         Instruction jump;
         jump.kind = Instruction::Kind::Jump;
         ends.push_back(generate(std::move(jump)));
-        if (!isSymbol(";"))
+        if (!is(Kind::Semicolon))
             break;
         advance();
     }
-    if (isWord("else") || isWord("otherwise")) {
+    if (is(Kind::Else) || is(Kind::Otherwise)) {
         advance();
         patch(selectIndex, here());
         parseStatementSequence();
     } else {
         patch(selectIndex, -1);
     }
-    expectWord("end");
+    expect(Kind::End);
     const int end = here();
     Instruction &selectInstruction = m_data->instructions[static_cast<std::size_t>(selectIndex)];
     if (selectInstruction.jump < 0)
@@ -1054,8 +992,7 @@ void Compiler::parseForStatement()
     const Token at = m_token;
     advance();
     const Token variableAt = m_token;
-    const Symbol *symbol =
-        m_token.kind == Token::Kind::Identifier ? findSymbol(m_token.word) : nullptr;
+    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
     if (!symbol || symbol->kind != Symbol::Kind::Variable)
         fail(QStringLiteral("ожидалась переменная цикла, а встретилось «%1»")
                  .arg(tokenText(m_token)));
@@ -1070,19 +1007,19 @@ void Compiler::parseForStatement()
         failAt(variableAt, QStringLiteral("переменная цикла не может быть типа real"));
     checkNotForVariable(enter.target, variableAt);
     const TypeInfo type = targetType(enter.target);
-    expectSymbol(":=");
+    expect(Kind::Becomes);
     enter.a = coerce(parseExpression(), Type{baseOf(type.base)});
     if (isConstant(enter.a))
         checkRange(node(enter.a), type);
-    if (isWord("downto"))
+    if (is(Kind::Downto))
         enter.downward = true;
-    else if (!isWord("to"))
-        expected(QStringLiteral("to"));
+    else if (!is(Kind::To))
+        expected(Kind::To);
     advance();
     enter.b = coerce(parseExpression(), Type{baseOf(type.base)});
     if (isConstant(enter.b))
         checkRange(node(enter.b), type);
-    expectWord("do");
+    expect(Kind::Do);
     enter.loop = m_forLoopCount++;
     startLoop(at.line, enter.target.variable);
     const Target target = enter.target;
@@ -1113,7 +1050,7 @@ void Compiler::parseWhileStatement()
     test.kind = Instruction::Kind::Test;
     test.line = at.line;
     test.a = condition();
-    expectWord("do");
+    expect(Kind::Do);
     const int testIndex = generate(std::move(test));
     parseStatement();
     Instruction back;
@@ -1132,8 +1069,8 @@ void Compiler::parseRepeatStatement()
     startLoop(at.line, -1);
     const int body = here();
     parseStatementSequence();
-    if (!isWord("until"))
-        expected(QStringLiteral("until"));
+    if (!is(Kind::Until))
+        expected(Kind::Until);
     Instruction test;
     test.kind = Instruction::Kind::Test;
     test.line = m_token.line;
@@ -1147,7 +1084,7 @@ void Compiler::parseRepeatStatement()
 void Compiler::parseBreakOrContinue()
 {
     const Token at = m_token;
-    const bool isBreak = isWord("break");
+    const bool isBreak = is(Kind::Break);
     advance();
     if (m_loopStack.empty())
         failAt(at, QStringLiteral("%1 вне цикла").arg(at.text));
@@ -1168,16 +1105,16 @@ int Compiler::parseExpression()
 {
     const Depth depth(*this);
     int left = parseSimpleExpression();
-    static const std::array<std::pair<const char *, Op>, 6> relations = {{
-        {"=", Op::Equal},
-        {"<>", Op::NotEqual},
-        {"<", Op::Less},
-        {"<=", Op::LessEqual},
-        {">", Op::Greater},
-        {">=", Op::GreaterEqual},
+    static constexpr std::array<std::pair<Kind, Op>, 6> relations = {{
+        {Kind::Equal, Op::Equal},
+        {Kind::NotEqual, Op::NotEqual},
+        {Kind::Less, Op::Less},
+        {Kind::LessEqual, Op::LessEqual},
+        {Kind::Greater, Op::Greater},
+        {Kind::GreaterEqual, Op::GreaterEqual},
     }};
-    for (const auto &[symbol, op] : relations) {
-        if (!isSymbol(symbol))
+    for (const auto &[kind, op] : relations) {
+        if (!is(kind))
             continue;
         const Token at = m_token;
         advance();
@@ -1210,16 +1147,13 @@ int Compiler::parseSimpleExpression()
     for (;;) {
         const Token at = m_token;
         Op op = Op::Add;
-        if (isSymbol("+"))
-            op = Op::Add;
-        else if (isSymbol("-"))
-            op = Op::Subtract;
-        else if (isWord("or"))
-            op = Op::Or;
-        else if (isWord("xor"))
-            op = Op::Xor;
-        else
-            return left;
+        switch (m_token.kind) {
+        case Kind::Plus: op = Op::Add; break;
+        case Kind::Minus: op = Op::Subtract; break;
+        case Kind::Or: op = Op::Or; break;
+        case Kind::Xor: op = Op::Xor; break;
+        default: return left;
+        }
         advance();
         const int right = parseTerm();
         left = combine(op, left, right, at);
@@ -1233,20 +1167,15 @@ int Compiler::parseTerm()
     for (;;) {
         const Token at = m_token;
         Op op = Op::Multiply;
-        if (isSymbol("*"))
-            op = Op::Multiply;
-        else if (isSymbol("/"))
-            op = Op::Divide;
-        else if (isWord("div"))
-            op = Op::Div;
-        else if (isWord("mod"))
-            op = Op::Mod;
-        else if (isWord("and"))
-            op = Op::And;
-        else {
-            if (isWord("shl") || isWord("shr") || isWord("in"))
-                checkUnsupported();
-            return left;
+        switch (m_token.kind) {
+        case Kind::Times: op = Op::Multiply; break;
+        case Kind::Slash: op = Op::Divide; break;
+        case Kind::Div: op = Op::Div; break;
+        case Kind::Mod: op = Op::Mod; break;
+        case Kind::And: op = Op::And; break;
+        // shl, shr and in.
+        case Kind::Unsupported: checkUnsupported(); return left;
+        default: return left;
         }
         advance();
         const int right = parseFactor();
@@ -1261,11 +1190,11 @@ int Compiler::parseFactor()
     const Depth depth(*this);
     const Token at = m_token;
     switch (m_token.kind) {
-    case Token::Kind::Integer: advance(); return constant(Type{Base::Integer}, at.integer, 0, at);
-    case Token::Kind::Real:
+    case Kind::Integer: advance(); return constant(Type{Base::Integer}, at.integer, 0, at);
+    case Kind::Real:
         advance();
         return constant(Type{Base::Real, literalKind(at.real)}, 0, at.real, at);
-    case Token::Kind::String: {
+    case Kind::String: {
         advance();
         if (at.text.size() == 1)
             return constant(Type{Base::Char}, at.text.at(0).unicode(), 0, at);
@@ -1276,29 +1205,24 @@ int Compiler::parseFactor()
         e.column = at.column;
         return add(e);
     }
-    case Token::Kind::EndOfText: expectedKind(QStringLiteral("выражение"));
-    case Token::Kind::Symbol:
-        if (isSymbol("(")) {
-            advance();
-            const int inner = parseExpression();
-            expectSymbol(")");
-            return inner;
-        }
-        if (isSymbol("-") || isSymbol("+")) {
-            const bool negate = isSymbol("-");
-            advance();
-            const int operand = parseFactor();
-            const Type type = typeOf(operand);
-            if (!type.isNumber())
-                failAt(
-                    at,
-                    QStringLiteral("унарный %1 неприменим к типу %2").arg(at.text, typeName(type)));
-            return negate ? unary(Op::Negate, type, operand, at) : operand;
-        }
-        expectedKind(QStringLiteral("выражение"));
-    case Token::Kind::Identifier: break;
+    case Kind::LeftParen: {
+        advance();
+        const int inner = parseExpression();
+        expect(Kind::RightParen);
+        return inner;
     }
-    if (isWord("not")) {
+    case Kind::Minus:
+    case Kind::Plus: {
+        const bool negate = is(Kind::Minus);
+        advance();
+        const int operand = parseFactor();
+        const Type type = typeOf(operand);
+        if (!type.isNumber())
+            failAt(at,
+                   QStringLiteral("унарный %1 неприменим к типу %2").arg(at.text, typeName(type)));
+        return negate ? unary(Op::Negate, type, operand, at) : operand;
+    }
+    case Kind::Not: {
         advance();
         const int operand = parseFactor();
         const Type type = typeOf(operand);
@@ -1309,6 +1233,9 @@ int Compiler::parseFactor()
         m_data->expressions[static_cast<std::size_t>(result)].narrow =
             narrow && !isConstant(result);
         return result;
+    }
+    case Kind::Identifier: break;
+    default: expectedKind(QStringLiteral("выражение"));
     }
     if (const Symbol *symbol = findSymbol(m_token.word)) {
         if (symbol->kind == Symbol::Kind::Constant) {
@@ -1354,7 +1281,7 @@ Target Compiler::parseDesignator()
     advance();
     const Variable &variable = m_data->variables[static_cast<std::size_t>(target.variable)];
     std::size_t count = 0;
-    while (isSymbol("[")) {
+    while (is(Kind::LeftBracket)) {
         if (!variable.isArray())
             fail(QStringLiteral("«%1» не массив, у него нет индексов").arg(variable.name));
         advance();
@@ -1380,11 +1307,11 @@ Target Compiler::parseDesignator()
                                             .arg(range.high));
             }
             target.index[count++] = index;
-            if (!isSymbol(","))
+            if (!is(Kind::Comma))
                 break;
             advance();
         }
-        expectSymbol("]");
+        expect(Kind::RightBracket);
     }
     if (variable.isArray() && count != variable.ranges.size()) {
         if (count == 0)
@@ -1408,46 +1335,56 @@ int Compiler::parseStandardFunction()
 {
     checkUnsupported();
     const Token at = m_token;
-    const QString word = m_token.word;
-    if (word == u"true" || word == u"false") {
+    const Standard standard = standardName(m_token.word);
+    switch (standard) {
+    case Standard::True:
+    case Standard::False:
         advance();
-        return constant(Type{Base::Boolean}, word == u"true" ? 1 : 0, 0, at);
-    }
-    if (word == u"maxint") {
-        advance();
-        return constant(Type{Base::Integer}, integerHigh, 0, at);
-    }
-    static const QStringList functions = {
-        QStringLiteral("abs"),   QStringLiteral("sqr"),    QStringLiteral("sqrt"),
-        QStringLiteral("round"), QStringLiteral("trunc"),  QStringLiteral("odd"),
-        QStringLiteral("ord"),   QStringLiteral("chr"),    QStringLiteral("succ"),
-        QStringLiteral("pred"),  QStringLiteral("upcase"), QStringLiteral("random"),
-        QStringLiteral("low"),   QStringLiteral("high"),
-    };
-    if (m_token.kind != Token::Kind::Identifier || !functions.contains(word)) {
-        if (m_token.kind == Token::Kind::Identifier && !reservedWords().contains(word))
-            fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
-        expectedKind(QStringLiteral("выражение"));
+        return constant(Type{Base::Boolean}, standard == Standard::True ? 1 : 0, 0, at);
+    case Standard::Maxint: advance(); return constant(Type{Base::Integer}, integerHigh, 0, at);
+    case Standard::Abs:
+    case Standard::Sqr:
+    case Standard::Sqrt:
+    case Standard::Round:
+    case Standard::Trunc:
+    case Standard::Odd:
+    case Standard::Ord:
+    case Standard::Chr:
+    case Standard::Succ:
+    case Standard::Pred:
+    case Standard::Upcase:
+    case Standard::Random:
+    case Standard::Low:
+    case Standard::High: break;
+    default: fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
     }
     advance();
-    if (word == u"random" && !isSymbol("("))
+    if (standard == Standard::Random && !is(Kind::LeftParen))
         return unary(Op::RandomReal, Type{Base::Real, RealKind::Extended}, -1, at);
-    expectSymbol("(");
-    if (word == u"low" || word == u"high") {
-        const Symbol *symbol =
-            m_token.kind == Token::Kind::Identifier ? findSymbol(m_token.word) : nullptr;
+    expect(Kind::LeftParen);
+    if (standard == Standard::Low || standard == Standard::High) {
+        const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
         if (!symbol || symbol->kind != Symbol::Kind::Variable
             || !m_data->variables[static_cast<std::size_t>(symbol->index)].isArray())
-            fail(QStringLiteral("%1 применима только к массиву").arg(word));
+            fail(QStringLiteral("%1 применима только к массиву").arg(at.word));
         const IndexRange range =
             m_data->variables[static_cast<std::size_t>(symbol->index)].ranges[0];
         advance();
-        expectSymbol(")");
-        return constant(Type{Base::Integer}, word == u"low" ? range.low : range.high, 0, at);
+        expect(Kind::RightParen);
+        return constant(Type{Base::Integer}, standard == Standard::Low ? range.low : range.high, 0,
+                        at);
     }
     const int argument = parseExpression();
-    expectSymbol(")");
-    return standardFunction(at, argument);
+    expect(Kind::RightParen);
+    static const std::map<Standard, Op> functions = {
+        {Standard::Abs, Op::Abs},       {Standard::Sqr, Op::Sqr},
+        {Standard::Sqrt, Op::Sqrt},     {Standard::Round, Op::Round},
+        {Standard::Trunc, Op::Trunc},   {Standard::Odd, Op::Odd},
+        {Standard::Ord, Op::Ord},       {Standard::Chr, Op::Chr},
+        {Standard::Succ, Op::Succ},     {Standard::Pred, Op::Pred},
+        {Standard::Upcase, Op::Upcase}, {Standard::Random, Op::RandomBelow},
+    };
+    return standardFunction(functions.at(standard), at, argument);
 }
 
 int Compiler::condition()
@@ -1683,15 +1620,20 @@ int Compiler::combine(Op op, int left, int right, const Token &at)
     return binary(op, Type{Base::Real, kind}, toReal(left, kind), toReal(right, kind), at);
 }
 
-bool Compiler::accepts(const QString &word, const Type &type)
+bool Compiler::accepts(Op function, const Type &type)
 {
-    if (word == u"abs" || word == u"sqr" || word == u"sqrt" || word == u"round" || word == u"trunc")
-        return type.isNumber();
-    if (word == u"ord" || word == u"succ" || word == u"pred")
-        return type.isOrdinal();
-    if (word == u"upcase")
-        return type.base == Base::Char;
-    return type.base == Base::Integer; // odd, chr, random
+    switch (function) {
+    case Op::Abs:
+    case Op::Sqr:
+    case Op::Sqrt:
+    case Op::Round:
+    case Op::Trunc: return type.isNumber();
+    case Op::Ord:
+    case Op::Succ:
+    case Op::Pred: return type.isOrdinal();
+    case Op::Upcase: return type.base == Base::Char;
+    default: return type.base == Base::Integer; // odd, chr, random
+    }
 }
 
 // abs, sqr, succ and pred of an ordinal: of a 32-bit integer they are
@@ -1710,44 +1652,40 @@ int Compiler::keepingWidth(Op op, int argument, const Token &at)
 }
 
 // A standard function of one argument, typed as Free Pascal types it.
-int Compiler::standardFunction(const Token &at, int argument)
+int Compiler::standardFunction(Op function, const Token &at, int argument)
 {
-    const QString &word = at.word;
     const Type type = typeOf(argument);
-    if (!accepts(word, type))
+    if (!accepts(function, type))
         failAt(node(argument),
                QStringLiteral("функция %1 неприменима к типу %2").arg(at.text, typeName(type)));
     // Free Pascal computes these on a constant in extended, on an
     // integer variable in 32 bits (wrapping), else in the argument's type.
     const bool onConstant = isConstant(argument);
-    if (word == u"abs" || word == u"sqr") {
-        const Op op = word == u"abs" ? Op::Abs : Op::Sqr;
+    switch (function) {
+    case Op::Abs:
+    case Op::Sqr: {
         if (type.base == Base::Integer)
-            return keepingWidth(op, argument, at);
+            return keepingWidth(function, argument, at);
         const Type result{Base::Real, onConstant ? RealKind::Extended : type.kind};
-        return unary(op, result, onConstant ? retype(argument, RealKind::Extended) : argument, at);
+        return unary(function, result, onConstant ? retype(argument, RealKind::Extended) : argument,
+                     at);
     }
-    if (word == u"sqrt") {
+    case Op::Sqrt: {
         const RealKind kind =
             type.base == Base::Real && !onConstant ? type.kind : RealKind::Extended;
         return unary(Op::Sqrt, Type{Base::Real, kind}, retype(toReal(argument, kind), kind), at);
     }
-    if (word == u"round" || word == u"trunc") {
-        const int real = toReal(argument, RealKind::Extended);
-        return unary(word == u"round" ? Op::Round : Op::Trunc, Type{Base::Integer}, real, at);
+    case Op::Round:
+    case Op::Trunc:
+        return unary(function, Type{Base::Integer}, toReal(argument, RealKind::Extended), at);
+    case Op::Odd: return unary(Op::Odd, Type{Base::Boolean}, argument, at);
+    case Op::Ord: return unary(Op::Ord, Type{Base::Integer}, argument, at);
+    case Op::Chr: return unary(Op::Chr, Type{Base::Char}, argument, at);
+    case Op::Succ:
+    case Op::Pred: return keepingWidth(function, argument, at);
+    case Op::Upcase: return unary(Op::Upcase, type, argument, at);
+    default: return unary(Op::RandomBelow, Type{Base::Integer}, argument, at);
     }
-    if (word == u"odd")
-        return unary(Op::Odd, Type{Base::Boolean}, argument, at);
-    if (word == u"ord")
-        return unary(Op::Ord, Type{Base::Integer}, argument, at);
-    if (word == u"chr")
-        return unary(Op::Chr, Type{Base::Char}, argument, at);
-    if (word == u"succ" || word == u"pred")
-        return keepingWidth(word == u"succ" ? Op::Succ : Op::Pred, argument, at);
-    if (word == u"upcase")
-        return unary(Op::Upcase, type, argument, at);
-    // random(n)
-    return unary(Op::RandomBelow, Type{Base::Integer}, argument, at);
 }
 
 } // namespace pascal

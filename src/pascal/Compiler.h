@@ -61,6 +61,43 @@ private:
         std::vector<int> continues;
     };
 
+    // The names Free Pascal's System unit declares, which a program uses
+    // without declaring them; a name the program declares hides them.
+    enum class Standard : std::uint8_t {
+        None,
+        Integer, // and longint
+        Real,
+        Boolean,
+        Char,
+        True,
+        False,
+        Maxint,
+        Abs,
+        Sqr,
+        Sqrt,
+        Round,
+        Trunc,
+        Odd,
+        Ord,
+        Chr,
+        Succ,
+        Pred,
+        Upcase,
+        Random,
+        Low,
+        High,
+        Write,
+        Writeln,
+        Read,
+        Readln,
+        Inc,
+        Dec,
+        Randomize,
+        Halt,
+        Exit,
+        Unsupported, // the rest of System that school programs reach for
+    };
+
     // Guards the recursion of nested statements and expressions.
     class Depth;
 
@@ -87,22 +124,21 @@ private:
     // Tokens and errors
 
     void advance();
-    bool isWord(const char *word) const;
-    bool isSymbol(const char *symbol) const;
-    void expectWord(const char *word);
-    void expectSymbol(const char *symbol);
+    bool is(Token::Kind kind) const;
+    void expect(Token::Kind kind);
     QString identifier();
     [[noreturn]] void fail(const QString &message) const;
     [[noreturn]] static void failAt(const Token &token, const QString &message);
     [[noreturn]] static void failAt(const Expression &node, const QString &message);
     [[noreturn]] static void failAtStart(const Expression &node, const QString &message);
-    [[noreturn]] void expected(const QString &what) const;
+    [[noreturn]] void expected(Token::Kind kind) const;
     [[noreturn]] void expectedKind(const QString &what) const;
     void checkUnsupported() const;
 
     // Names
 
     const Symbol *findSymbol(const QString &word) const;
+    static Standard standardName(const QString &word);
     void declare(const Token &at, const QString &name, Symbol symbol);
 
     // Instructions
@@ -178,9 +214,9 @@ private:
     int coerce(int index, Type wanted);
     bool isNarrow(int index) const;
     int combine(Expression::Op op, int left, int right, const Token &at);
-    static bool accepts(const QString &word, const Type &type);
+    static bool accepts(Expression::Op function, const Type &type);
     int keepingWidth(Expression::Op op, int argument, const Token &at);
-    int standardFunction(const Token &at, int argument);
+    int standardFunction(Expression::Op function, const Token &at, int argument);
 };
 
 } // namespace pascal

@@ -6,8 +6,11 @@
 
 #include "Format.h"
 
+#include <QHash>
+
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace pascal {
 
@@ -34,7 +37,136 @@ int digitValue(QChar c)
     return 99;
 }
 
+using Kind = Token::Kind;
+
+// The operators and delimiters of two characters, then those of one.
+constexpr std::array<std::pair<const char *, Kind>, 5> pairs = {{
+    {":=", Kind::Becomes},
+    {"<=", Kind::LessEqual},
+    {">=", Kind::GreaterEqual},
+    {"<>", Kind::NotEqual},
+    {"..", Kind::Ellipsis},
+}};
+constexpr std::array<std::pair<char, Kind>, 17> singles = {{
+    {'+', Kind::Plus},
+    {'-', Kind::Minus},
+    {'*', Kind::Times},
+    {'/', Kind::Slash},
+    {'=', Kind::Equal},
+    {'<', Kind::Less},
+    {'>', Kind::Greater},
+    {'(', Kind::LeftParen},
+    {')', Kind::RightParen},
+    {'[', Kind::LeftBracket},
+    {']', Kind::RightBracket},
+    {',', Kind::Comma},
+    {';', Kind::Semicolon},
+    {':', Kind::Colon},
+    {'.', Kind::Period},
+    {'^', Kind::Caret},
+    {'@', Kind::At},
+}};
+
+constexpr std::array<std::pair<const char *, Kind>, 28> keywords = {{
+    {"and", Kind::And},
+    {"array", Kind::Array},
+    {"begin", Kind::Begin},
+    {"break", Kind::Break},
+    {"case", Kind::Case},
+    {"const", Kind::Const},
+    {"continue", Kind::Continue},
+    {"div", Kind::Div},
+    {"do", Kind::Do},
+    {"downto", Kind::Downto},
+    {"else", Kind::Else},
+    {"end", Kind::End},
+    {"for", Kind::For},
+    {"if", Kind::If},
+    {"mod", Kind::Mod},
+    {"not", Kind::Not},
+    {"of", Kind::Of},
+    {"or", Kind::Or},
+    {"otherwise", Kind::Otherwise},
+    {"program", Kind::Program},
+    {"repeat", Kind::Repeat},
+    {"then", Kind::Then},
+    {"to", Kind::To},
+    {"type", Kind::Type},
+    {"until", Kind::Until},
+    {"var", Kind::Var},
+    {"while", Kind::While},
+    {"xor", Kind::Xor},
+}};
+
+// Reserved in objfpc mode, though this engine has no use for them.
+constexpr std::array<const char *, 14> reservedWords = {
+    "as", "dispinterface", "except",   "exports",  "finalization",   "finally",    "initialization",
+    "is", "library",       "operator", "property", "resourcestring", "specialize", "threadvar",
+};
+
+// Free Pascal's reserved words for what this engine does not run.
+constexpr std::array<const char *, 26> unsupportedWords = {
+    "procedure",
+    "function",
+    "record",
+    "set",
+    "file",
+    "goto",
+    "label",
+    "with",
+    "uses",
+    "string",
+    "packed",
+    "object",
+    "class",
+    "nil",
+    "in",
+    "shl",
+    "shr",
+    "try",
+    "raise",
+    "unit",
+    "asm",
+    "interface",
+    "implementation",
+    "inherited",
+    "constructor",
+    "destructor",
+};
+
+Kind wordKind(const QString &word)
+{
+    static const QHash<QString, Kind> kinds = [] {
+        QHash<QString, Kind> table;
+        for (const auto &[spelt, kind] : keywords)
+            table.insert(QLatin1String(spelt), kind);
+        for (const char *spelt : reservedWords)
+            table.insert(QLatin1String(spelt), Kind::Reserved);
+        for (const char *spelt : unsupportedWords)
+            table.insert(QLatin1String(spelt), Kind::Unsupported);
+        return table;
+    }();
+    return kinds.value(word, Kind::Identifier);
+}
+
 } // namespace
+
+QString spelling(Token::Kind kind)
+{
+    for (const auto &[spelt, pairKind] : pairs) {
+        if (pairKind == kind)
+            return QLatin1String(spelt);
+    }
+    for (const auto &[spelt, singleKind] : singles) {
+        if (singleKind == kind)
+            return {QLatin1Char(spelt)};
+    }
+    for (const auto &[spelt, keywordKind] : keywords) {
+        if (keywordKind == kind)
+            return QLatin1String(spelt);
+    }
+    return {};
+}
 
 Scanner::Scanner(const QString &text) : m_text(text) {}
 
@@ -138,20 +270,22 @@ Token Scanner::next()
         return number();
     if (c == u'\'' || c == u'#')
         return string();
-    token.kind = Token::Kind::Symbol;
-    static const std::array<const char *, 5> pairs = {":=", "<=", ">=", "<>", ".."};
-    for (const char *pair : pairs) {
-        if (c == QLatin1Char(pair[0]) && peek(1) == QLatin1Char(pair[1])) {
-            token.text = QLatin1String(pair);
+    for (const auto &[spelt, kind] : pairs) {
+        if (c == QLatin1Char(spelt[0]) && peek(1) == QLatin1Char(spelt[1])) {
+            token.kind = kind;
+            token.text = QLatin1String(spelt);
             advance();
             advance();
             return token;
         }
     }
-    if (QStringLiteral("+-*/=<>()[],;:.^@").contains(c)) {
-        token.text = c;
-        advance();
-        return token;
+    for (const auto &[spelt, kind] : singles) {
+        if (c == QLatin1Char(spelt)) {
+            token.kind = kind;
+            token.text = c;
+            advance();
+            return token;
+        }
     }
     fail(m_line, m_column, QStringLiteral("недопустимый символ «%1»").arg(c));
 }
@@ -159,7 +293,6 @@ Token Scanner::next()
 Token Scanner::word()
 {
     Token token;
-    token.kind = Token::Kind::Identifier;
     token.line = m_line;
     token.column = m_column;
     const int start = m_position;
@@ -167,6 +300,7 @@ Token Scanner::word()
         advance();
     token.text = m_text.mid(start, m_position - start);
     token.word = token.text.toLower();
+    token.kind = wordKind(token.word);
     return token;
 }
 

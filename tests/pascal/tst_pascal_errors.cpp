@@ -115,6 +115,9 @@ void TestPascalErrors::errors_data()
         "имя «sum» уже объявлено");
     row("an objfpc reserved word as a name", "var property: integer;\nbegin\nend.\n", 1, 5,
         "ожидалось имя, а встретилось «property»");
+    row("a reserved word the engine does not run as a name",
+        "var x: integer;\n    procedure: integer;\nbegin\nend.\n", 2, 5,
+        "процедуры и функции программы не поддерживаются");
     row("constant for limit beyond the variable's range",
         "var b: 1..5;\nbegin\n  for b := 1 to 7 do\n    writeln(b);\nend.\n", 3, 17,
         "значение 7 вне диапазона 1..5");
