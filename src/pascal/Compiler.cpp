@@ -4,16 +4,10 @@
 
 #include "Compiler.h"
 
-#include "Evaluator.h"
-#include "Scanner.h"
-
 #include <QHash>
 
-#include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
-#include <limits>
 #include <map>
 
 namespace pascal {
@@ -23,48 +17,8 @@ namespace {
 using Op = Expression::Op;
 using Kind = Token::Kind;
 using Base = Type::Base;
-using format::RealKind;
 
-constexpr int maximumDepth = 150;
 constexpr std::int64_t maximumCells = 4'000'000;
-
-Base baseOf(BaseType type)
-{
-    switch (type) {
-    case BaseType::Integer: return Base::Integer;
-    case BaseType::Real: return Base::Real;
-    case BaseType::Boolean: return Base::Boolean;
-    case BaseType::Char: return Base::Char;
-    }
-    return Base::Integer;
-}
-
-QString typeName(const Type &type)
-{
-    switch (type.base) {
-    case Base::Integer: return QStringLiteral("integer");
-    case Base::Real: return QStringLiteral("real");
-    case Base::Boolean: return QStringLiteral("boolean");
-    case Base::Char: return QStringLiteral("char");
-    case Base::String: return QStringLiteral("string");
-    }
-    return {};
-}
-
-RealKind widest(RealKind a, RealKind b)
-{
-    return static_cast<int>(a) > static_cast<int>(b) ? a : b;
-}
-
-// Free Pascal gives a real literal the type single when it holds the value
-// exactly, else extended (never double).
-RealKind literalKind(long double value)
-{
-    if (std::fabs(value) <= std::numeric_limits<float>::max()
-        && static_cast<long double>(static_cast<float>(value)) == value)
-        return RealKind::Single;
-    return RealKind::Extended;
-}
 
 // "1 значение", "2 значения", "5 значений", "21 значение", "12 значений".
 QString valueCount(std::int64_t count)
@@ -130,7 +84,8 @@ std::unique_ptr<ProgramData> Compiler::compile(const QString &text)
     return compiler.run();
 }
 
-Compiler::Compiler(const QString &text) : m_scanner(text), m_data(std::make_unique<ProgramData>())
+Compiler::Compiler(const QString &text)
+    : m_scanner(text), m_data(std::make_unique<ProgramData>()), m_typing(*m_data)
 {
     // One growth instead of many: a line of a school program makes a
     // dozen nodes and a few instructions.
@@ -186,23 +141,7 @@ QString Compiler::identifier()
 
 void Compiler::fail(const QString &message) const
 {
-    failAt(m_token, message);
-}
-
-void Compiler::failAt(const Token &token, const QString &message)
-{
-    throw CompileError{token.line, token.column, message};
-}
-
-void Compiler::failAt(const Expression &node, const QString &message)
-{
-    throw CompileError{node.line, node.column, message};
-}
-
-// For what is wrong with a whole expression: its type, or not being constant.
-void Compiler::failAtStart(const Expression &node, const QString &message)
-{
-    throw CompileError{node.startLine, node.startColumn, message};
+    failAt(m_token.position(), message);
 }
 
 void Compiler::expected(Token::Kind kind) const
@@ -297,7 +236,7 @@ void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
 {
     const QString word = name.toLower();
     if (m_symbols.contains(word) || word == m_programName)
-        failAt(at, QStringLiteral("имя «%1» уже объявлено").arg(name));
+        failAt(at.position(), QStringLiteral("имя «%1» уже объявлено").arg(name));
     // The standard types and constants cannot be declared again; the
     // standard functions and procedures can, as in Free Pascal.
     switch (standardName(word)) {
@@ -307,7 +246,8 @@ void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
     case Standard::Char:
     case Standard::True:
     case Standard::False:
-    case Standard::Maxint: failAt(at, QStringLiteral("имя «%1» уже объявлено").arg(name));
+    case Standard::Maxint:
+        failAt(at.position(), QStringLiteral("имя «%1» уже объявлено").arg(name));
     default: break;
     }
     m_symbols.insert(word, symbol);
@@ -502,9 +442,9 @@ void Compiler::declareVariable(const Token &at, const QString &name, const TypeI
     for (const IndexRange &range : type.ranges)
         size *= range.size();
     if (size + static_cast<std::int64_t>(m_data->initialMemory.size()) > maximumCells)
-        failAt(at, QStringLiteral("слишком большой массив %1: больше %2 элементов")
-                       .arg(name)
-                       .arg(maximumCells));
+        failAt(at.position(), QStringLiteral("слишком большой массив %1: больше %2 элементов")
+                                  .arg(name)
+                                  .arg(maximumCells));
     storage.size = static_cast<int>(size);
     storage.low = type.low;
     storage.high = type.high;
@@ -547,8 +487,8 @@ void Compiler::parseInitialValue(const TypeInfo &type, int offset, std::size_t d
         return;
     }
     int value = constantExpression();
-    value = coerce(value, Type{baseOf(type.base)});
-    const Expression &e = node(value);
+    value = m_typing.coerce(value, Type{Typing::baseOf(type.base)});
+    const Expression &e = m_typing.node(value);
     if (type.base == BaseType::Real) {
         m_data->initialMemory[static_cast<std::size_t>(offset)] =
             std::bit_cast<std::int64_t>(static_cast<double>(e.op == Op::Constant ? e.real : 0));
@@ -561,7 +501,8 @@ void Compiler::parseInitialValue(const TypeInfo &type, int offset, std::size_t d
 void Compiler::checkRange(const Expression &e, const TypeInfo &type)
 {
     if (e.integer < type.low || e.integer > type.high)
-        failAt(e, QStringLiteral("значение %1 вне диапазона %2").arg(e.integer).arg(type.name));
+        failAt(e.position(),
+               QStringLiteral("значение %1 вне диапазона %2").arg(e.integer).arg(type.name));
 }
 
 // type = name | "array" "[" range {"," range} "]" "of" type | constant ".." constant
@@ -626,20 +567,21 @@ Compiler::TypeInfo Compiler::parseType()
     const int low = constantExpression();
     expect(Kind::Ellipsis);
     const int high = constantExpression();
-    const Type lowType = typeOf(low);
-    if (lowType.base != typeOf(high).base
+    const Type lowType = m_typing.typeOf(low);
+    if (lowType.base != m_typing.typeOf(high).base
         || (lowType.base != Base::Integer && lowType.base != Base::Char))
-        failAt(at, QStringLiteral(
-                       "границы диапазона должны быть целыми числами или символами одного типа"));
+        failAt(at.position(),
+               QStringLiteral(
+                   "границы диапазона должны быть целыми числами или символами одного типа"));
     TypeInfo type;
     type.base = lowType.base == Base::Char ? BaseType::Char : BaseType::Integer;
-    type.low = node(low).integer;
-    type.high = node(high).integer;
+    type.low = m_typing.node(low).integer;
+    type.high = m_typing.node(high).integer;
     if (type.low > type.high)
-        failAt(at,
+        failAt(at.position(),
                QStringLiteral("нижняя граница %1 больше верхней %2").arg(type.low).arg(type.high));
     if (type.low < integerLow || type.high > integerHigh)
-        failAt(at, QStringLiteral("границы диапазона не помещаются в integer"));
+        failAt(at.position(), QStringLiteral("границы диапазона не помещаются в integer"));
     type.name = QStringLiteral("%1..%2").arg(type.low).arg(type.high);
     return type;
 }
@@ -669,11 +611,13 @@ IndexRange Compiler::parseIndexRange()
     expect(Kind::Ellipsis);
     const std::int64_t high = constantOrdinal();
     if (low > high)
-        failAt(at, QStringLiteral("неверные границы массива: нижняя %1 больше верхней %2")
-                       .arg(low)
-                       .arg(high));
+        failAt(at.position(),
+               QStringLiteral("неверные границы массива: нижняя %1 больше верхней %2")
+                   .arg(low)
+                   .arg(high));
     if (high - low >= maximumCells || low < integerLow || high > integerHigh)
-        failAt(at, QStringLiteral("слишком большой массив: границы %1..%2").arg(low).arg(high));
+        failAt(at.position(),
+               QStringLiteral("слишком большой массив: границы %1..%2").arg(low).arg(high));
     return IndexRange{low, high};
 }
 
@@ -746,9 +690,9 @@ void Compiler::parseAssignment()
         expected(Kind::Becomes);
     advance();
     const TypeInfo type = targetType(instruction.target);
-    instruction.a = coerce(parseExpression(), Type{baseOf(type.base)});
-    if (type.base != BaseType::Real && isConstant(instruction.a))
-        checkRange(node(instruction.a), type);
+    instruction.a = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
+    if (type.base != BaseType::Real && m_typing.isConstant(instruction.a))
+        checkRange(m_typing.node(instruction.a), type);
     generate(std::move(instruction));
 }
 
@@ -756,8 +700,9 @@ void Compiler::checkNotForVariable(const Target &target, const Token &at) const
 {
     for (const LoopContext &loop : m_loopStack) {
         if (loop.forVariable == target.variable)
-            failAt(at, QStringLiteral("нельзя изменять переменную цикла «%1» внутри цикла")
-                           .arg(m_data->variables[static_cast<std::size_t>(target.variable)].name));
+            failAt(at.position(),
+                   QStringLiteral("нельзя изменять переменную цикла «%1» внутри цикла")
+                       .arg(m_data->variables[static_cast<std::size_t>(target.variable)].name));
     }
 }
 
@@ -797,7 +742,7 @@ void Compiler::parseProcedureCall()
         if (is(Kind::LeftParen))
             instruction.targets = parseList(&Compiler::parseReadTarget);
         if (instruction.targets.empty() && !instruction.newline)
-            failAt(at, QStringLiteral("read без переменных ничего не читает"));
+            failAt(at.position(), QStringLiteral("read без переменных ничего не читает"));
         break;
     case Standard::Inc:
     case Standard::Dec: {
@@ -810,7 +755,8 @@ void Compiler::parseProcedureCall()
         checkNotForVariable(instruction.target, targetAt);
         const BaseType base = targetType(instruction.target).base;
         if (base == BaseType::Real)
-            failAt(targetAt, QStringLiteral("%1 неприменима к переменной типа real").arg(at.word));
+            failAt(targetAt.position(),
+                   QStringLiteral("%1 неприменима к переменной типа real").arg(at.word));
         if (is(Kind::Comma)) {
             advance();
             instruction.a = integerExpression();
@@ -872,8 +818,9 @@ WriteArgument Compiler::parseWriteArgument()
             const Token at = m_token;
             advance();
             argument.decimals = integerExpression();
-            if (typeOf(argument.value).base != Base::Real)
-                failAt(at, QStringLiteral("число знаков после точки задаётся только для real"));
+            if (m_typing.typeOf(argument.value).base != Base::Real)
+                failAt(at.position(),
+                       QStringLiteral("число знаков после точки задаётся только для real"));
         }
     }
     return argument;
@@ -888,7 +835,7 @@ Target Compiler::parseReadTarget()
     const Target target = parseDesignator();
     checkNotForVariable(target, at);
     if (targetType(target).base == BaseType::Boolean)
-        failAt(at, QStringLiteral("значение типа boolean нельзя прочитать"));
+        failAt(at.position(), QStringLiteral("значение типа boolean нельзя прочитать"));
     return target;
 }
 
@@ -928,11 +875,11 @@ void Compiler::parseCaseStatement()
     select.kind = Instruction::Kind::Case;
     select.line = at.line;
     select.a = parseExpression();
-    const Type type = typeOf(select.a);
+    const Type type = m_typing.typeOf(select.a);
     if (type.base != Base::Integer && type.base != Base::Char)
-        failAt(node(select.a),
+        failAt(m_typing.node(select.a).position(),
                QStringLiteral("case выбирает по целому числу или символу, а получен %1")
-                   .arg(typeName(type)));
+                   .arg(Typing::typeName(type)));
     expect(Kind::Of);
     const int selectIndex = generate(std::move(select));
     std::vector<int> ends;
@@ -941,19 +888,21 @@ void Compiler::parseCaseStatement()
         for (;;) {
             const Token labelAt = m_token;
             const int lowIndex = constantExpression();
-            if (typeOf(lowIndex).base != type.base)
-                mismatch(node(lowIndex), type, typeOf(lowIndex));
-            CaseLabel label{node(lowIndex).integer, node(lowIndex).integer, here()};
+            if (m_typing.typeOf(lowIndex).base != type.base)
+                m_typing.mismatch(lowIndex, type);
+            CaseLabel label{m_typing.node(lowIndex).integer, m_typing.node(lowIndex).integer,
+                            here()};
             if (is(Kind::Ellipsis)) {
                 advance();
                 const int highIndex = constantExpression();
-                if (typeOf(highIndex).base != type.base)
-                    mismatch(node(highIndex), type, typeOf(highIndex));
-                label.high = node(highIndex).integer;
+                if (m_typing.typeOf(highIndex).base != type.base)
+                    m_typing.mismatch(highIndex, type);
+                label.high = m_typing.node(highIndex).integer;
             }
             for (const CaseLabel &other : labels) {
                 if (label.low <= other.high && other.low <= label.high)
-                    failAt(labelAt, QStringLiteral("метка варианта встречается в case дважды"));
+                    failAt(labelAt.position(),
+                           QStringLiteral("метка варианта встречается в case дважды"));
             }
             labels.push_back(label);
             if (!is(Kind::Comma))
@@ -1002,23 +951,24 @@ void Compiler::parseForStatement()
     enter.target = parseDesignator();
     const Variable &variable = m_data->variables[static_cast<std::size_t>(enter.target.variable)];
     if (variable.isArray())
-        failAt(variableAt, QStringLiteral("переменная цикла должна быть простой переменной"));
+        failAt(variableAt.position(),
+               QStringLiteral("переменная цикла должна быть простой переменной"));
     if (variable.type == BaseType::Real)
-        failAt(variableAt, QStringLiteral("переменная цикла не может быть типа real"));
+        failAt(variableAt.position(), QStringLiteral("переменная цикла не может быть типа real"));
     checkNotForVariable(enter.target, variableAt);
     const TypeInfo type = targetType(enter.target);
     expect(Kind::Becomes);
-    enter.a = coerce(parseExpression(), Type{baseOf(type.base)});
-    if (isConstant(enter.a))
-        checkRange(node(enter.a), type);
+    enter.a = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
+    if (m_typing.isConstant(enter.a))
+        checkRange(m_typing.node(enter.a), type);
     if (is(Kind::Downto))
         enter.downward = true;
     else if (!is(Kind::To))
         expected(Kind::To);
     advance();
-    enter.b = coerce(parseExpression(), Type{baseOf(type.base)});
-    if (isConstant(enter.b))
-        checkRange(node(enter.b), type);
+    enter.b = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
+    if (m_typing.isConstant(enter.b))
+        checkRange(m_typing.node(enter.b), type);
     expect(Kind::Do);
     enter.loop = m_forLoopCount++;
     startLoop(at.line, enter.target.variable);
@@ -1087,7 +1037,7 @@ void Compiler::parseBreakOrContinue()
     const bool isBreak = is(Kind::Break);
     advance();
     if (m_loopStack.empty())
-        failAt(at, QStringLiteral("%1 вне цикла").arg(at.text));
+        failAt(at.position(), QStringLiteral("%1 вне цикла").arg(at.text));
     Instruction jump;
     jump.kind = isBreak ? Instruction::Kind::Break : Instruction::Kind::Continue;
     jump.line = at.line;
@@ -1116,26 +1066,9 @@ int Compiler::parseExpression()
     for (const auto &[kind, op] : relations) {
         if (!is(kind))
             continue;
-        const Token at = m_token;
+        const Position at = m_token.position();
         advance();
-        int right = parseSimpleExpression();
-        const Type a = typeOf(left);
-        const Type b = typeOf(right);
-        if (a.isNumber() && b.isNumber()) {
-            if (a.base == Base::Real || b.base == Base::Real) {
-                const RealKind kind = a.base == Base::Real && b.base == Base::Real
-                                          ? widest(a.kind, b.kind)
-                                      : a.base == Base::Real ? a.kind
-                                                             : b.kind;
-                left = toReal(left, kind);
-                right = toReal(right, kind);
-            }
-        } else if (a.base != b.base || a.base == Base::String) {
-            if (a.base == Base::String || b.base == Base::String)
-                failAt(at, QStringLiteral("сравнение строк не поддерживается"));
-            mismatch(node(right), a, b);
-        }
-        return binary(op, Type{Base::Boolean}, left, right, at);
+        return m_typing.relation(op, left, parseSimpleExpression(), at);
     }
     return left;
 }
@@ -1155,8 +1088,7 @@ int Compiler::parseSimpleExpression()
         default: return left;
         }
         advance();
-        const int right = parseTerm();
-        left = combine(op, left, right, at);
+        left = m_typing.arithmetic(op, left, parseTerm(), at.position(), at.text);
     }
 }
 
@@ -1178,8 +1110,7 @@ int Compiler::parseTerm()
         default: return left;
         }
         advance();
-        const int right = parseFactor();
-        left = combine(op, left, right, at);
+        left = m_typing.arithmetic(op, left, parseFactor(), at.position(), at.text);
     }
 }
 
@@ -1190,21 +1121,11 @@ int Compiler::parseFactor()
     const Depth depth(*this);
     const Token at = m_token;
     switch (m_token.kind) {
-    case Kind::Integer: advance(); return constant(Type{Base::Integer}, at.integer, 0, at);
-    case Kind::Real:
+    case Kind::Integer:
         advance();
-        return constant(Type{Base::Real, literalKind(at.real)}, 0, at.real, at);
-    case Kind::String: {
-        advance();
-        if (at.text.size() == 1)
-            return constant(Type{Base::Char}, at.text.at(0).unicode(), 0, at);
-        Expression e;
-        e.type = Type{Base::String};
-        e.text = at.text;
-        e.line = at.line;
-        e.column = at.column;
-        return add(e);
-    }
+        return m_typing.constant(Type{Base::Integer}, at.integer, 0, at.position());
+    case Kind::Real: advance(); return m_typing.realLiteral(at.real, at.position());
+    case Kind::String: advance(); return m_typing.stringLiteral(at.text, at.position());
     case Kind::LeftParen: {
         advance();
         const int inner = parseExpression();
@@ -1212,38 +1133,17 @@ int Compiler::parseFactor()
         return inner;
     }
     case Kind::Minus:
-    case Kind::Plus: {
-        const bool negate = is(Kind::Minus);
+    case Kind::Plus:
         advance();
-        const int operand = parseFactor();
-        const Type type = typeOf(operand);
-        if (!type.isNumber())
-            failAt(at,
-                   QStringLiteral("унарный %1 неприменим к типу %2").arg(at.text, typeName(type)));
-        return negate ? unary(Op::Negate, type, operand, at) : operand;
-    }
-    case Kind::Not: {
-        advance();
-        const int operand = parseFactor();
-        const Type type = typeOf(operand);
-        if (type.base != Base::Boolean && type.base != Base::Integer)
-            failAt(at, QStringLiteral("операция not неприменима к типу %1").arg(typeName(type)));
-        const bool narrow = type.base == Base::Integer && isNarrow(operand);
-        const int result = unary(Op::Not, type, operand, at);
-        m_data->expressions[static_cast<std::size_t>(result)].narrow =
-            narrow && !isConstant(result);
-        return result;
-    }
+        return m_typing.sign(at.kind == Kind::Minus, parseFactor(), at.position(), at.text);
+    case Kind::Not: advance(); return m_typing.logicalNot(parseFactor(), at.position());
     case Kind::Identifier: break;
     default: expectedKind(QStringLiteral("выражение"));
     }
     if (const Symbol *symbol = findSymbol(m_token.word)) {
         if (symbol->kind == Symbol::Kind::Constant) {
             advance();
-            Expression copy = node(symbol->index);
-            copy.line = at.line;
-            copy.column = at.column;
-            return add(copy);
+            return m_typing.copyOf(symbol->index, at.position());
         }
         if (symbol->kind == Symbol::Kind::Variable)
             return parseVariableUse();
@@ -1255,18 +1155,8 @@ int Compiler::parseFactor()
 // A variable or cell in an expression.
 int Compiler::parseVariableUse()
 {
-    const Token at = m_token;
-    const Target target = parseDesignator();
-    Expression e;
-    const Variable &variable = m_data->variables[static_cast<std::size_t>(target.variable)];
-    e.op = variable.isArray() ? Op::Element : Op::Variable;
-    e.type = Type{baseOf(variable.type), RealKind::Double};
-    e.variable = target.variable;
-    e.a = target.index[0];
-    e.b = target.index[1];
-    e.line = at.line;
-    e.column = at.column;
-    return add(e);
+    const Position at = m_token.position();
+    return m_typing.variable(parseDesignator(), at);
 }
 
 // designator = name ["[" expression {"," expression} "]"] {"[" … "]"}
@@ -1288,23 +1178,24 @@ Target Compiler::parseDesignator()
         for (;;) {
             const Token indexAt = m_token;
             if (count >= variable.ranges.size())
-                failAt(indexAt,
+                failAt(indexAt.position(),
                        QStringLiteral("у массива %1 %2").arg(variable.name, indexCount(variable)));
             const int index = parseExpression();
-            const Type type = typeOf(index);
+            const Type type = m_typing.typeOf(index);
             if (!type.isOrdinal())
-                failAt(
-                    node(index),
-                    QStringLiteral("индекс должен быть целым, а получен %1").arg(typeName(type)));
-            if (isConstant(index)) {
+                failAt(m_typing.node(index).position(),
+                       QStringLiteral("индекс должен быть целым, а получен %1")
+                           .arg(Typing::typeName(type)));
+            if (m_typing.isConstant(index)) {
                 const IndexRange &range = variable.ranges[count];
-                const std::int64_t value = node(index).integer;
+                const std::int64_t value = m_typing.node(index).integer;
                 if (value < range.low || value > range.high)
-                    failAt(node(index), QStringLiteral("индекс %1 вне границ массива %2 [%3..%4]")
-                                            .arg(value)
-                                            .arg(variable.name)
-                                            .arg(range.low)
-                                            .arg(range.high));
+                    failAt(m_typing.node(index).position(),
+                           QStringLiteral("индекс %1 вне границ массива %2 [%3..%4]")
+                               .arg(value)
+                               .arg(variable.name)
+                               .arg(range.low)
+                               .arg(range.high));
             }
             target.index[count++] = index;
             if (!is(Kind::Comma))
@@ -1315,10 +1206,10 @@ Target Compiler::parseDesignator()
     }
     if (variable.isArray() && count != variable.ranges.size()) {
         if (count == 0)
-            failAt(at, QStringLiteral("массив %1 целиком не поддерживается: укажите %2")
-                           .arg(variable.name, indexCount(variable)));
+            failAt(at.position(), QStringLiteral("массив %1 целиком не поддерживается: укажите %2")
+                                      .arg(variable.name, indexCount(variable)));
         failAt(
-            at,
+            at.position(),
             QStringLiteral("у массива %1 %2, а указан 1").arg(variable.name, indexCount(variable)));
     }
     return target;
@@ -1340,8 +1231,11 @@ int Compiler::parseStandardFunction()
     case Standard::True:
     case Standard::False:
         advance();
-        return constant(Type{Base::Boolean}, standard == Standard::True ? 1 : 0, 0, at);
-    case Standard::Maxint: advance(); return constant(Type{Base::Integer}, integerHigh, 0, at);
+        return m_typing.constant(Type{Base::Boolean}, standard == Standard::True ? 1 : 0, 0,
+                                 at.position());
+    case Standard::Maxint:
+        advance();
+        return m_typing.constant(Type{Base::Integer}, integerHigh, 0, at.position());
     case Standard::Abs:
     case Standard::Sqr:
     case Standard::Sqrt:
@@ -1360,7 +1254,7 @@ int Compiler::parseStandardFunction()
     }
     advance();
     if (standard == Standard::Random && !is(Kind::LeftParen))
-        return unary(Op::RandomReal, Type{Base::Real, RealKind::Extended}, -1, at);
+        return m_typing.randomReal(at.position());
     expect(Kind::LeftParen);
     if (standard == Standard::Low || standard == Standard::High) {
         const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
@@ -1371,8 +1265,9 @@ int Compiler::parseStandardFunction()
             m_data->variables[static_cast<std::size_t>(symbol->index)].ranges[0];
         advance();
         expect(Kind::RightParen);
-        return constant(Type{Base::Integer}, standard == Standard::Low ? range.low : range.high, 0,
-                        at);
+        return m_typing.constant(Type{Base::Integer},
+                                 standard == Standard::Low ? range.low : range.high, 0,
+                                 at.position());
     }
     const int argument = parseExpression();
     expect(Kind::RightParen);
@@ -1384,308 +1279,43 @@ int Compiler::parseStandardFunction()
         {Standard::Succ, Op::Succ},     {Standard::Pred, Op::Pred},
         {Standard::Upcase, Op::Upcase}, {Standard::Random, Op::RandomBelow},
     };
-    return standardFunction(functions.at(standard), at, argument);
+    return m_typing.standardFunction(functions.at(standard), argument, at.position(), at.text);
 }
 
 int Compiler::condition()
 {
     const int index = parseExpression();
-    if (typeOf(index).base != Base::Boolean)
-        failAtStart(node(index), QStringLiteral("условие должно быть типа boolean, а получен %1")
-                                     .arg(typeName(typeOf(index))));
+    if (m_typing.typeOf(index).base != Base::Boolean)
+        failAt(m_typing.node(index).start(),
+               QStringLiteral("условие должно быть типа boolean, а получен %1")
+                   .arg(Typing::typeName(m_typing.typeOf(index))));
     return index;
 }
 
 int Compiler::integerExpression()
 {
     const int index = parseExpression();
-    if (typeOf(index).base != Base::Integer)
-        mismatch(node(index), Type{Base::Integer}, typeOf(index));
+    if (m_typing.typeOf(index).base != Base::Integer)
+        m_typing.mismatch(index, Type{Base::Integer});
     return index;
 }
 
 int Compiler::constantExpression()
 {
     const int index = parseExpression();
-    if (!isConstant(index))
-        failAtStart(node(index), QStringLiteral("ожидалось постоянное выражение"));
+    if (!m_typing.isConstant(index))
+        failAt(m_typing.node(index).start(), QStringLiteral("ожидалось постоянное выражение"));
     return index;
 }
 
 std::int64_t Compiler::constantOrdinal()
 {
     const int index = constantExpression();
-    if (!typeOf(index).isOrdinal())
-        failAt(node(index), QStringLiteral("ожидалось целое число или символ, а получен %1")
-                                .arg(typeName(typeOf(index))));
-    return node(index).integer;
-}
-
-// Types and constants
-
-const Expression &Compiler::node(int index) const
-{
-    return m_data->expressions[static_cast<std::size_t>(index)];
-}
-
-const Type &Compiler::typeOf(int index) const
-{
-    return node(index).type;
-}
-
-int Compiler::add(Expression expression)
-{
-    for (const int child : {expression.a, expression.b}) {
-        if (child >= 0)
-            expression.depth = std::max(expression.depth, node(child).depth + 1);
-    }
-    if (expression.depth > maximumDepth)
-        failAt(expression, QStringLiteral("слишком глубокая вложенность"));
-    expression.startLine = expression.line;
-    expression.startColumn = expression.column;
-    if (expression.a >= 0 && expression.b >= 0) {
-        expression.startLine = node(expression.a).startLine;
-        expression.startColumn = node(expression.a).startColumn;
-    }
-    m_data->expressions.push_back(std::move(expression));
-    return static_cast<int>(m_data->expressions.size()) - 1;
-}
-
-int Compiler::constant(Type type, std::int64_t integer, long double real, const Token &at)
-{
-    Expression e;
-    e.op = Op::Constant;
-    e.type = type;
-    e.integer = integer;
-    e.real = real;
-    e.line = at.line;
-    e.column = at.column;
-    return add(e);
-}
-
-bool Compiler::isConstant(int index) const
-{
-    return index >= 0 && node(index).op == Op::Constant;
-}
-
-// Folds an operation on constants into a constant, computed as the run
-// would compute it; Free Pascal rejects what fails here.
-int Compiler::fold(int index)
-{
-    Expression &e = m_data->expressions[static_cast<std::size_t>(index)];
-    if (e.op == Op::Variable || e.op == Op::Element || e.op == Op::RandomBelow
-        || e.op == Op::RandomReal || e.op == Op::Constant)
-        return index;
-    if ((e.a >= 0 && !isConstant(e.a)) || (e.b >= 0 && !isConstant(e.b)))
-        return index;
-    // Free Pascal folds reals without the run's traps: 1 / 0 is +Inf
-    // and sqrt(-1) NaN.
-    Evaluator evaluator(*m_data, nullptr, nullptr);
-    evaluator.trapping = false;
-    Expression folded;
-    try {
-        if (e.type.base == Base::Real)
-            folded.real = evaluator.real(index);
-        else
-            folded.integer = evaluator.ordinal(index);
-    } catch (const RunError &error) {
-        failAt(node(index), QStringLiteral("ошибка в постоянном выражении: %1").arg(error.message));
-    }
-    Expression &same = m_data->expressions[static_cast<std::size_t>(index)];
-    same.op = Op::Constant;
-    same.integer = folded.integer;
-    same.real = folded.real;
-    same.a = -1;
-    same.b = -1;
-    return index;
-}
-
-int Compiler::unary(Op op, Type type, int a, const Token &at)
-{
-    Expression e;
-    e.op = op;
-    e.type = type;
-    e.a = a;
-    e.line = at.line;
-    e.column = at.column;
-    return fold(add(e));
-}
-
-int Compiler::binary(Op op, Type type, int a, int b, const Token &at)
-{
-    Expression e;
-    e.op = op;
-    e.type = type;
-    e.a = a;
-    e.b = b;
-    e.line = at.line;
-    e.column = at.column;
-    return fold(add(e));
-}
-
-// An integer where a real of `kind` is wanted.
-int Compiler::toReal(int index, RealKind kind)
-{
-    if (typeOf(index).base == Base::Real)
-        return index;
-    const Expression &from = node(index);
-    Token at;
-    at.line = from.line;
-    at.column = from.column;
-    return unary(Op::ToReal, Type{Base::Real, kind}, index, at);
-}
-
-// A real constant taken as a wider type, as Free Pascal's functions
-// take their constant arguments.
-int Compiler::retype(int index, RealKind kind)
-{
-    if (!isConstant(index) || typeOf(index).base != Base::Real)
-        return index;
-    Expression copy = node(index);
-    copy.type.kind = kind;
-    return add(copy);
-}
-
-void Compiler::mismatch(const Expression &at, const Type &expected, const Type &got) const
-{
-    failAtStart(at, QStringLiteral("несовместимые типы: ожидался %1, а получен %2")
-                        .arg(typeName(expected), typeName(got)));
-}
-
-// A value of `type` where `wanted` is stored: integers widen to reals,
-// nothing else converts.
-int Compiler::coerce(int index, Type wanted)
-{
-    const Type &got = typeOf(index);
-    if (got.base == wanted.base)
-        return index;
-    if (wanted.base == Base::Real && got.base == Base::Integer)
-        return toReal(index, RealKind::Double);
-    mismatch(node(index), wanted, got);
-}
-
-// Whether Free Pascal holds an integer expression in 32 bits: a
-// variable, a constant that fits, and what and, or, xor, not, abs, sqr,
-// succ and pred make of such. The rest of its integer arithmetic is 64-bit.
-bool Compiler::isNarrow(int index) const
-{
-    const Expression &e = node(index);
-    if (e.op == Op::Constant)
-        return e.integer >= integerLow && e.integer <= integerHigh;
-    return e.op == Op::Variable || e.op == Op::Element || e.narrow;
-}
-
-// The types of Pascal's arithmetic and logic.
-int Compiler::combine(Op op, int left, int right, const Token &at)
-{
-    const Type a = typeOf(left);
-    const Type b = typeOf(right);
-    const QString symbol = at.text;
-    if (op == Op::And || op == Op::Or || op == Op::Xor) {
-        if (a.base == Base::Boolean && b.base == Base::Boolean)
-            return binary(op, Type{Base::Boolean}, left, right, at);
-        if (a.base == Base::Integer && b.base == Base::Integer) {
-            const bool narrow = isNarrow(left) && isNarrow(right);
-            const int result = binary(op, Type{Base::Integer}, left, right, at);
-            m_data->expressions[static_cast<std::size_t>(result)].narrow =
-                narrow && !isConstant(result);
-            return result;
-        }
-        failAt(at, QStringLiteral("операция %1 неприменима к типам %2 и %3")
-                       .arg(symbol, typeName(a), typeName(b)));
-    }
-    if (!a.isNumber() || !b.isNumber())
-        failAt(at, QStringLiteral("операция %1 неприменима к типам %2 и %3")
-                       .arg(symbol, typeName(a), typeName(b)));
-    // Free Pascal refuses a division by a constant zero whatever it divides.
-    if ((op == Op::Div || op == Op::Mod) && isConstant(right) && b.base == Base::Integer
-        && node(right).integer == 0)
-        failAt(at, QStringLiteral("деление на ноль"));
-    if (op == Op::Div || op == Op::Mod) {
-        if (a.base != Base::Integer || b.base != Base::Integer)
-            failAt(
-                at,
-                QStringLiteral("операция %1 применима только к целым, а получен real").arg(symbol));
-        return binary(op, Type{Base::Integer}, left, right, at);
-    }
-    if (op != Op::Divide && a.base == Base::Integer && b.base == Base::Integer)
-        return binary(op, Type{Base::Integer}, left, right, at);
-    RealKind kind = RealKind::Double;
-    if (a.base == Base::Real && b.base == Base::Real)
-        kind = widest(a.kind, b.kind);
-    else if (a.base == Base::Real)
-        kind = a.kind;
-    else if (b.base == Base::Real)
-        kind = b.kind;
-    return binary(op, Type{Base::Real, kind}, toReal(left, kind), toReal(right, kind), at);
-}
-
-bool Compiler::accepts(Op function, const Type &type)
-{
-    switch (function) {
-    case Op::Abs:
-    case Op::Sqr:
-    case Op::Sqrt:
-    case Op::Round:
-    case Op::Trunc: return type.isNumber();
-    case Op::Ord:
-    case Op::Succ:
-    case Op::Pred: return type.isOrdinal();
-    case Op::Upcase: return type.base == Base::Char;
-    default: return type.base == Base::Integer; // odd, chr, random
-    }
-}
-
-// abs, sqr, succ and pred of an ordinal: of a 32-bit integer they are
-// 32-bit values, as Free Pascal computes them.
-int Compiler::keepingWidth(Op op, int argument, const Token &at)
-{
-    const Type type = typeOf(argument);
-    Expression call;
-    call.op = op;
-    call.type = type;
-    call.a = argument;
-    call.narrow = type.base == Base::Integer && isNarrow(argument) && !isConstant(argument);
-    call.line = at.line;
-    call.column = at.column;
-    return fold(add(call));
-}
-
-// A standard function of one argument, typed as Free Pascal types it.
-int Compiler::standardFunction(Op function, const Token &at, int argument)
-{
-    const Type type = typeOf(argument);
-    if (!accepts(function, type))
-        failAt(node(argument),
-               QStringLiteral("функция %1 неприменима к типу %2").arg(at.text, typeName(type)));
-    // Free Pascal computes these on a constant in extended, on an
-    // integer variable in 32 bits (wrapping), else in the argument's type.
-    const bool onConstant = isConstant(argument);
-    switch (function) {
-    case Op::Abs:
-    case Op::Sqr: {
-        if (type.base == Base::Integer)
-            return keepingWidth(function, argument, at);
-        const Type result{Base::Real, onConstant ? RealKind::Extended : type.kind};
-        return unary(function, result, onConstant ? retype(argument, RealKind::Extended) : argument,
-                     at);
-    }
-    case Op::Sqrt: {
-        const RealKind kind =
-            type.base == Base::Real && !onConstant ? type.kind : RealKind::Extended;
-        return unary(Op::Sqrt, Type{Base::Real, kind}, retype(toReal(argument, kind), kind), at);
-    }
-    case Op::Round:
-    case Op::Trunc:
-        return unary(function, Type{Base::Integer}, toReal(argument, RealKind::Extended), at);
-    case Op::Odd: return unary(Op::Odd, Type{Base::Boolean}, argument, at);
-    case Op::Ord: return unary(Op::Ord, Type{Base::Integer}, argument, at);
-    case Op::Chr: return unary(Op::Chr, Type{Base::Char}, argument, at);
-    case Op::Succ:
-    case Op::Pred: return keepingWidth(function, argument, at);
-    case Op::Upcase: return unary(Op::Upcase, type, argument, at);
-    default: return unary(Op::RandomBelow, Type{Base::Integer}, argument, at);
-    }
+    if (!m_typing.typeOf(index).isOrdinal())
+        failAt(m_typing.node(index).position(),
+               QStringLiteral("ожидалось целое число или символ, а получен %1")
+                   .arg(Typing::typeName(m_typing.typeOf(index))));
+    return m_typing.node(index).integer;
 }
 
 } // namespace pascal

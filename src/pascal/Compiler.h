@@ -6,6 +6,7 @@
 
 #include "ProgramData.h"
 #include "Scanner.h"
+#include "Typing.h"
 
 #include <QHash>
 #include <QString>
@@ -110,6 +111,7 @@ private:
     Token m_token;    // the token being looked at
     Token m_previous; // the one before it, whose line ends a loop
     std::unique_ptr<ProgramData> m_data;
+    Typing m_typing;                  // builds the expressions into m_data
     QHash<QString, Symbol> m_symbols; // by lower-case name
     QString m_programName;            // lower case, empty without a program heading
     std::vector<TypeInfo> m_types;
@@ -128,9 +130,6 @@ private:
     void expect(Token::Kind kind);
     QString identifier();
     [[noreturn]] void fail(const QString &message) const;
-    [[noreturn]] static void failAt(const Token &token, const QString &message);
-    [[noreturn]] static void failAt(const Expression &node, const QString &message);
-    [[noreturn]] static void failAtStart(const Expression &node, const QString &message);
     [[noreturn]] void expected(Token::Kind kind) const;
     [[noreturn]] void expectedKind(const QString &what) const;
     void checkUnsupported() const;
@@ -197,26 +196,6 @@ private:
     int integerExpression();
     int constantExpression();
     std::int64_t constantOrdinal();
-
-    // Types and constants
-
-    const Expression &node(int index) const;
-    const Type &typeOf(int index) const;
-    int add(Expression expression);
-    int constant(Type type, std::int64_t integer, long double real, const Token &at);
-    bool isConstant(int index) const;
-    int fold(int index);
-    int unary(Expression::Op op, Type type, int a, const Token &at);
-    int binary(Expression::Op op, Type type, int a, int b, const Token &at);
-    int toReal(int index, format::RealKind kind);
-    int retype(int index, format::RealKind kind);
-    [[noreturn]] void mismatch(const Expression &at, const Type &expected, const Type &got) const;
-    int coerce(int index, Type wanted);
-    bool isNarrow(int index) const;
-    int combine(Expression::Op op, int left, int right, const Token &at);
-    static bool accepts(Expression::Op function, const Type &type);
-    int keepingWidth(Expression::Op op, int argument, const Token &at);
-    int standardFunction(Expression::Op function, const Token &at, int argument);
 };
 
 } // namespace pascal

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Format.h"
+#include "Position.h"
 #include "Program.h"
 #include "Run.h"
 
@@ -91,6 +92,8 @@ struct Expression
     int depth = 1;       // of the tree below, this node included
     int startLine = 0;   // where the whole expression starts, for messages about it
     int startColumn = 0;
+    Position position() const { return {line, column}; }
+    Position start() const { return {startLine, startColumn}; }
 };
 
 // A variable or a cell as the target of an assignment, read, inc or dec.

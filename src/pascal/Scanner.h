@@ -4,20 +4,13 @@
 
 #pragma once
 
+#include "Position.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace pascal {
-
-// The first error in a program's text; thrown by the scanner and the
-// compiler, caught once in Program::compile.
-struct CompileError
-{
-    int line = 0;
-    int column = 0;
-    QString message;
-};
 
 struct Token
 {
@@ -95,6 +88,7 @@ struct Token
     long double real = 0;
     int line = 1;
     int column = 1;
+    Position position() const { return {line, column}; }
 };
 
 // How an operator, a delimiter or a keyword is spelt, for messages: ";",
