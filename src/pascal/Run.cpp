@@ -94,8 +94,6 @@ public:
     std::vector<std::int64_t> limits;
     Random random;
     Recording recording;
-    std::size_t replaySeeds = 0;
-    std::size_t replayLines = 0;
 
     QString input; // typed or given text not read yet starts at inputPosition
     qsizetype inputPosition = 0;
@@ -155,8 +153,9 @@ void RunState::store(Evaluator &evaluator, const Target &target, std::int64_t va
 
 std::uint64_t RunState::randomizeSeed()
 {
-    if (replaySeeds < options.replay.randomizeSeeds.size())
-        return options.replay.randomizeSeeds[replaySeeds++];
+    const std::size_t taken = recording.randomizeSeeds.size();
+    if (options.replay && taken < options.replay->randomizeSeeds.size())
+        return options.replay->randomizeSeeds[taken];
     if (options.clock)
         return options.clock();
     return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
@@ -289,9 +288,10 @@ void RunState::perform(const Instruction &instruction, const ReadWalk &walk, Eva
 
 bool RunState::takeReplayLine()
 {
-    if (replayLines >= static_cast<std::size_t>(options.replay.inputLines.size()))
+    const qsizetype taken = recording.inputLines.size();
+    if (!options.replay || taken >= options.replay->inputLines.size())
         return false;
-    const QString &line = options.replay.inputLines.at(static_cast<qsizetype>(replayLines++));
+    const QString &line = options.replay->inputLines.at(taken);
     input += line + u'\n';
     recording.inputLines.append(line);
     echo += line + u'\n';
@@ -313,8 +313,8 @@ bool RunState::read(const Instruction &instruction, Evaluator &evaluator)
         if (result == ReadResult::Invalid) {
             input.truncate(inputPosition);
             echo += refusal + u'\n';
-            return false;
         }
+        // A replay hands in the line that was typed next.
         if (!takeReplayLine())
             return false;
         walked = walk(instruction, input, inputPosition);

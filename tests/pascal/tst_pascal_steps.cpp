@@ -105,6 +105,7 @@ private slots:
     void refusedInputChangesNothing();
     void leftoverMistakeAsksAgain();
     void replay();
+    void copyReplaysTheCourseLengthenedSince();
     void copiedRunGoesOnAlone();
     void finalStepRepeats();
     void valuesAndSpelling();
@@ -662,7 +663,7 @@ void TestPascalSteps::replay()
 
     Run::Options again;
     again.clock = [] { return std::uint64_t{999}; };
-    again.replay = first.recording();
+    again.replay = std::make_shared<Recording>(first.recording());
     Run second(program, again);
     QString replayed;
     for (int k = 0; k < 20 && !second.isOver(); ++k) {
@@ -680,6 +681,55 @@ void TestPascalSteps::replay()
     Run one(fixed);
     Run two(fixed);
     QCOMPARE(one.step().output, two.step().output);
+}
+
+// A viewer's way back: a copy kept from the start replays the seeds and
+// lines the run drew after the copy was made, since the recording is
+// shared; a mistake left over from a line replays as it went, without
+// waiting.
+void TestPascalSteps::copyReplaysTheCourseLengthenedSince()
+{
+    const auto program = compiled(QStringLiteral("var x, a, b: integer;\n"
+                                                 "begin\n"
+                                                 "  randomize;\n"
+                                                 "  read(a);\n"
+                                                 "  read(b);\n"
+                                                 "  x := random(1000000) + a + b;\n"
+                                                 "  writeln(x);\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    const auto course = std::make_shared<Recording>();
+    std::uint64_t tick = 7;
+    Run::Options options;
+    options.clock = [&tick] { return tick++; };
+    options.replay = course;
+    Run run(program, options);
+    const Run kept = run;
+    QString screen;
+    for (const QString &typed : {QStringLiteral("1 x"), QStringLiteral("2")}) {
+        for (Step step = run.step();; step = run.step()) {
+            screen += step.output;
+            *course = run.recording();
+            if (step.kind == Step::Kind::WaitingForInput)
+                break;
+        }
+        QCOMPARE(run.supplyInput(typed), std::nullopt);
+        *course = run.recording();
+    }
+    while (!run.isOver())
+        screen += run.step().output;
+    QCOMPARE(screen, QStringLiteral("1 x\n«x» — не целое число. Введите целое число.\n2\n%1\n")
+                         .arg(run.value(Location{0, {0, 0}}).integer));
+
+    Run copy = kept;
+    QString replayed;
+    while (!copy.isOver()) {
+        const Step step = copy.step();
+        QVERIFY(step.kind != Step::Kind::WaitingForInput);
+        replayed += step.output;
+    }
+    QCOMPARE(replayed, screen);
+    QCOMPARE(copy.recording().randomizeSeeds, (std::vector<std::uint64_t>{7}));
 }
 
 void TestPascalSteps::copiedRunGoesOnAlone()
