@@ -348,7 +348,6 @@ void Compiler::parseBlock()
     }
     if (!is(Kind::Begin))
         expected(Kind::Begin);
-    const Token begin = m_token;
     advance();
     parseStatementSequence();
     if (!is(Kind::End))
@@ -356,11 +355,9 @@ void Compiler::parseBlock()
     advance();
     Instruction end;
     end.kind = Instruction::Kind::End;
-    end.line = 0;
     for (const int jump : m_stops)
         patch(jump, here());
     generate(end);
-    (void)begin;
 }
 
 // constSection = "const" {name ("=" expression | ":" type "=" initialValue) ";"}

@@ -51,7 +51,8 @@ std::int64_t checkedMultiply(std::int64_t a, std::int64_t b, bool trapping)
     return result;
 }
 
-// Round half to even, as Free Pascal's round does; nullopt beyond 64 bits.
+// Rounds half to even, as Free Pascal's round does, or truncates; a number
+// beyond 64 bits stops the run.
 std::int64_t roundToInteger(long double value, bool truncate)
 {
     const long double whole = truncate ? std::trunc(value) : std::nearbyint(value);
@@ -62,11 +63,6 @@ std::int64_t roundToInteger(long double value, bool truncate)
 }
 
 } // namespace
-
-QString rangeText(const Storage &storage)
-{
-    return storage.typeName;
-}
 
 long double Evaluator::roundTo(RealKind kind, long double value)
 {
@@ -148,7 +144,7 @@ void Evaluator::storeOrdinal(int variable, int offset, std::int64_t value)
 {
     const Storage &storage = m_data.storage[static_cast<std::size_t>(variable)];
     if (value < storage.low || value > storage.high)
-        fail(QStringLiteral("значение %1 вне диапазона %2").arg(value).arg(rangeText(storage)));
+        fail(QStringLiteral("значение %1 вне диапазона %2").arg(value).arg(storage.typeName));
     (*m_memory)[static_cast<std::size_t>(offset)] = value;
 }
 

@@ -5,8 +5,8 @@
 #include "Program.h"
 
 #include "Compiler.h"
+#include "Position.h"
 #include "ProgramData.h"
-#include "Scanner.h"
 
 #include <QStringList>
 

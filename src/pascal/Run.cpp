@@ -168,34 +168,48 @@ void RunState::write(const Instruction &instruction, Evaluator &evaluator, QStri
     constexpr std::int64_t widthLimit = 1000000;
     for (const WriteArgument &argument : instruction.arguments) {
         const Expression &value = data->expressions[static_cast<std::size_t>(argument.value)];
-        QString text;
-        if (value.type.base == Type::Base::String) {
-            text = value.text;
-        } else if (value.type.base == Type::Base::Real) {
+        // The value first, then its width, as Free Pascal evaluates them.
+        const auto width = [&] {
+            if (argument.width < 0)
+                return format::none;
+            const std::int64_t given = evaluator.ordinal(argument.width);
+            return static_cast<int>(std::clamp<std::int64_t>(given, -widthLimit, widthLimit));
+        };
+        // A negative width is no width, except for a real.
+        const auto field = [&width] {
+            const int given = width();
+            return given < 0 ? format::none : given;
+        };
+        switch (value.type.base) {
+        case Type::Base::String: output += format::string(value.text, field()); break;
+        case Type::Base::Real: {
             const long double number = evaluator.real(argument.value);
-            const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                                  evaluator.ordinal(argument.width), -widthLimit, widthLimit))
-                                                  : format::none;
+            const int given = width();
             const int decimals = argument.decimals >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
                                      evaluator.ordinal(argument.decimals), -1000, 1000))
                                                         : format::none;
             // A negative width still asks for the short form, as in Free Pascal.
             output += format::real(number, value.type.kind,
-                                   argument.width >= 0 ? std::max(width, 0) : format::none,
+                                   argument.width >= 0 ? std::max(given, 0) : format::none,
                                    decimals < 0 ? format::none : decimals);
-            continue;
-        } else {
-            const std::int64_t number = evaluator.ordinal(argument.value);
-            switch (value.type.base) {
-            case Type::Base::Boolean: text = format::boolean(number != 0); break;
-            case Type::Base::Char: text = QString(QChar(static_cast<char16_t>(number))); break;
-            default: text = format::integer(number); break;
-            }
+            break;
         }
-        const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                              evaluator.ordinal(argument.width), -widthLimit, widthLimit))
-                                              : format::none;
-        output += format::string(text, width < 0 ? format::none : width);
+        case Type::Base::Boolean: {
+            const bool truth = evaluator.ordinal(argument.value) != 0;
+            output += format::boolean(truth, field());
+            break;
+        }
+        case Type::Base::Char: {
+            const auto code = static_cast<char16_t>(evaluator.ordinal(argument.value));
+            output += format::character(QChar(code), field());
+            break;
+        }
+        case Type::Base::Integer: {
+            const std::int64_t number = evaluator.ordinal(argument.value);
+            output += format::integer(number, field());
+            break;
+        }
+        }
     }
     if (instruction.newline)
         output += u'\n';
@@ -382,7 +396,7 @@ void RunState::execute(const Instruction &instruction, Evaluator &evaluator, QSt
             if (bound < storage.low || bound > storage.high)
                 throw RunError{QStringLiteral("значение %1 вне диапазона %2")
                                    .arg(bound)
-                                   .arg(rangeText(storage))};
+                                   .arg(storage.typeName)};
         }
         if (instruction.downward ? from < to : from > to) {
             pc = instruction.jump;

@@ -189,11 +189,6 @@ void Scanner::advance()
     ++m_position;
 }
 
-void Scanner::fail(int line, int column, const QString &message) const
-{
-    throw CompileError{line, column, message};
-}
-
 // Free Pascal's objfpc mode nests comments of the same kind.
 void Scanner::skipBraceComment()
 {
@@ -209,7 +204,7 @@ void Scanner::skipBraceComment()
         advance();
     }
     if (depth > 0)
-        fail(line, column, QStringLiteral("незакрытый комментарий: нет «}»"));
+        failAt(Position{line, column}, QStringLiteral("незакрытый комментарий: нет «}»"));
 }
 
 void Scanner::skipParenComment()
@@ -230,7 +225,7 @@ void Scanner::skipParenComment()
         advance();
     }
     if (depth > 0)
-        fail(line, column, QStringLiteral("незакрытый комментарий: нет «*)»"));
+        failAt(Position{line, column}, QStringLiteral("незакрытый комментарий: нет «*)»"));
 }
 
 void Scanner::skipBlanksAndComments()
@@ -287,7 +282,7 @@ Token Scanner::next()
             return token;
         }
     }
-    fail(m_line, m_column, QStringLiteral("недопустимый символ «%1»").arg(c));
+    failAt(Position{m_line, m_column}, QStringLiteral("недопустимый символ «%1»").arg(c));
 }
 
 Token Scanner::word()
@@ -356,21 +351,19 @@ Token Scanner::number()
     }
     token.text = m_text.mid(start, m_position - start);
     if (isLetter(peek()))
-        fail(m_line, m_column,
-             QStringLiteral("неверная запись числа «%1»").arg(token.text + peek()));
+        failAt(Position{m_line, m_column},
+               QStringLiteral("неверная запись числа «%1»").arg(token.text + peek()));
     if (isReal) {
         token.kind = Token::Kind::Real;
         const auto real = format::readReal(token.text);
         if (!real)
-            fail(token.line, token.column,
-                 QStringLiteral("неверная запись числа «%1»").arg(token.text));
+            failAt(token.position(), QStringLiteral("неверная запись числа «%1»").arg(token.text));
         token.real = *real;
         return token;
     }
     if (tooLarge || value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         if (base != 10 || tooLarge)
-            fail(token.line, token.column,
-                 QStringLiteral("слишком большое число %1").arg(token.text));
+            failAt(token.position(), QStringLiteral("слишком большое число %1").arg(token.text));
         // Free Pascal reads such a decimal as a real.
         token.kind = Token::Kind::Real;
         token.real = static_cast<long double>(value);
@@ -395,8 +388,8 @@ Token Scanner::string()
             advance();
             for (;;) {
                 if (m_position >= m_text.size() || peek() == u'\n' || peek() == u'\r')
-                    fail(line, column,
-                         QStringLiteral("незакрытая строка: нет «'» до конца строки"));
+                    failAt(Position{line, column},
+                           QStringLiteral("незакрытая строка: нет «'» до конца строки"));
                 if (peek() == u'\'') {
                     if (peek(1) == u'\'') {
                         token.text += u'\'';
@@ -420,12 +413,12 @@ Token Scanner::string()
                 advance();
             }
             if (digitValue(peek()) >= base)
-                fail(line, column, QStringLiteral("после «#» ожидался код символа"));
+                failAt(Position{line, column}, QStringLiteral("после «#» ожидался код символа"));
             int code = 0;
             while (digitValue(peek()) < base) {
                 code = code * base + digitValue(peek());
                 if (code > 255)
-                    fail(line, column, QStringLiteral("код символа больше 255"));
+                    failAt(Position{line, column}, QStringLiteral("код символа больше 255"));
                 advance();
             }
             token.text += QChar(code);

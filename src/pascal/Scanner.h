@@ -113,7 +113,6 @@ private:
     Token number();
     Token word();
     Token string();
-    [[noreturn]] void fail(int line, int column, const QString &message) const;
 
     const QString &m_text;
     int m_position = 0;
