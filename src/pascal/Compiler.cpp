@@ -4,11 +4,12 @@
 
 #include "Compiler.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace pascal {
 
@@ -177,14 +178,16 @@ void Compiler::checkUnsupported() const
 
 const Compiler::Symbol *Compiler::findSymbol(const QString &word) const
 {
-    const auto found = m_symbols.constFind(word);
-    return found == m_symbols.constEnd() ? nullptr : &found.value();
+    const auto found = m_symbols.find(word);
+    return found == m_symbols.end() ? nullptr : &found->second;
 }
 
 Compiler::Standard Compiler::standardName(const QString &word)
 {
-    static const QHash<QString, Standard> names = [] {
-        QHash<QString, Standard> table = {
+    // Sorted and searched by halves, as the scanner's keywords are.
+    using Entry = std::pair<QString, Standard>;
+    static const std::vector<Entry> names = [] {
+        std::vector<Entry> table = {
             {QStringLiteral("integer"), Standard::Integer},
             {QStringLiteral("longint"), Standard::Integer},
             {QStringLiteral("real"), Standard::Real},
@@ -226,10 +229,14 @@ Compiler::Standard Compiler::standardName(const QString &word)
               "eoln",       "clrscr",      "readkey",   "assign", "reset",  "rewrite",  "close",
               "setlength",  "delay",       "max",       "min",    "swap",   "exclude",  "include",
               "new",        "dispose",     "boolean16", "real48", "variant"})
-            table.insert(QLatin1String(word), Standard::Unsupported);
+            table.emplace_back(QLatin1String(word), Standard::Unsupported);
+        std::sort(table.begin(), table.end());
         return table;
     }();
-    return names.value(word, Standard::None);
+    const auto found =
+        std::lower_bound(names.begin(), names.end(), word,
+                         [](const Entry &entry, const QString &key) { return entry.first < key; });
+    return found != names.end() && found->first == word ? found->second : Standard::None;
 }
 
 void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
@@ -250,7 +257,7 @@ void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
         failAt(at.position(), QStringLiteral("имя «%1» уже объявлено").arg(name));
     default: break;
     }
-    m_symbols.insert(word, symbol);
+    m_symbols.emplace(word, symbol);
 }
 
 // Instructions

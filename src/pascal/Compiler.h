@@ -8,11 +8,12 @@
 #include "Scanner.h"
 #include "Typing.h"
 
-#include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace pascal {
@@ -102,6 +103,20 @@ private:
     // Guards the recursion of nested statements and expressions.
     class Depth;
 
+    // A name's hash: FNV-1a over its letters, which for the short names of
+    // a program costs a fraction of QHash's seeded hash, the most frequent
+    // work of reading a program.
+    struct WordHash
+    {
+        std::size_t operator()(const QString &word) const noexcept
+        {
+            std::size_t hash = 14695981039346656037ULL;
+            for (const QChar c : word)
+                hash = (hash ^ c.unicode()) * 1099511628211ULL;
+            return hash;
+        }
+    };
+
     explicit Compiler(const QString &text);
     std::unique_ptr<ProgramData> run();
 
@@ -111,9 +126,9 @@ private:
     Token m_token;    // the token being looked at
     Token m_previous; // the one before it, whose line ends a loop
     std::unique_ptr<ProgramData> m_data;
-    Typing m_typing;                  // builds the expressions into m_data
-    QHash<QString, Symbol> m_symbols; // by lower-case name
-    QString m_programName;            // lower case, empty without a program heading
+    Typing m_typing;                                         // builds the expressions into m_data
+    std::unordered_map<QString, Symbol, WordHash> m_symbols; // by lower-case name
+    QString m_programName; // lower case, empty without a program heading
     std::vector<TypeInfo> m_types;
     std::vector<LoopLines> m_loops;
     std::vector<LoopContext> m_loopStack; // the loops being read, innermost last

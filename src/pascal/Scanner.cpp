@@ -6,11 +6,11 @@
 
 #include "Format.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace pascal {
 
@@ -134,19 +134,27 @@ constexpr std::array<const char *, 26> unsupportedWords = {
     "destructor",
 };
 
+// A sorted table, searched by halves: hashing every word of a program costs
+// more than the few comparisons of short words.
 Kind wordKind(const QString &word)
 {
-    static const QHash<QString, Kind> kinds = [] {
-        QHash<QString, Kind> table;
+    using Entry = std::pair<QString, Kind>;
+    static const std::vector<Entry> kinds = [] {
+        std::vector<Entry> table;
+        table.reserve(keywords.size() + reservedWords.size() + unsupportedWords.size());
         for (const auto &[spelt, kind] : keywords)
-            table.insert(QLatin1String(spelt), kind);
+            table.emplace_back(QLatin1String(spelt), kind);
         for (const char *spelt : reservedWords)
-            table.insert(QLatin1String(spelt), Kind::Reserved);
+            table.emplace_back(QLatin1String(spelt), Kind::Reserved);
         for (const char *spelt : unsupportedWords)
-            table.insert(QLatin1String(spelt), Kind::Unsupported);
+            table.emplace_back(QLatin1String(spelt), Kind::Unsupported);
+        std::sort(table.begin(), table.end());
         return table;
     }();
-    return kinds.value(word, Kind::Identifier);
+    const auto found =
+        std::lower_bound(kinds.begin(), kinds.end(), word,
+                         [](const Entry &entry, const QString &key) { return entry.first < key; });
+    return found != kinds.end() && found->first == word ? found->second : Kind::Identifier;
 }
 
 } // namespace
@@ -294,7 +302,12 @@ Token Scanner::word()
     while (isLetter(peek()) || isDigit(peek()))
         advance();
     token.text = m_text.mid(start, m_position - start);
-    token.word = token.text.toLower();
+    // Words are ASCII: lower case without Unicode's tables.
+    token.word = token.text;
+    for (QChar &c : token.word) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
     token.kind = wordKind(token.word);
     return token;
 }
