@@ -602,27 +602,35 @@ IndexRange Compiler::parseIndexRange()
                 || type.high - type.low >= maximumCells)
                 fail(QStringLiteral("тип «%1» не годится для индекса массива").arg(m_token.text));
             advance();
-            return IndexRange{type.low, type.high};
+            return IndexRange{type.low, type.high, type.base};
         }
         const Standard standard = standardName(m_token.word);
         if (standard == Standard::Char || standard == Standard::Boolean) {
-            const bool isChar = standard == Standard::Char;
             advance();
-            return IndexRange{0, isChar ? 255 : 1};
+            return standard == Standard::Char ? IndexRange{0, 255, BaseType::Char}
+                                              : IndexRange{0, 1, BaseType::Boolean};
         }
     }
-    const std::int64_t low = constantOrdinal();
+    const int low = constantOrdinal();
     expect(Kind::Ellipsis);
-    const std::int64_t high = constantOrdinal();
-    if (low > high)
+    const int high = constantOrdinal();
+    const Type type = m_typing.typeOf(low);
+    if (m_typing.typeOf(high).base != type.base)
+        m_typing.mismatch(high, type);
+    IndexRange range{m_typing.node(low).integer, m_typing.node(high).integer,
+                     type.base == Type::Base::Char      ? BaseType::Char
+                     : type.base == Type::Base::Boolean ? BaseType::Boolean
+                                                        : BaseType::Integer};
+    if (range.low > range.high)
         failAt(at.position(),
                QStringLiteral("неверные границы массива: нижняя %1 больше верхней %2")
-                   .arg(low)
-                   .arg(high));
-    if (high - low >= maximumCells || low < integerLow || high > integerHigh)
-        failAt(at.position(),
-               QStringLiteral("слишком большой массив: границы %1..%2").arg(low).arg(high));
-    return IndexRange{low, high};
+                   .arg(indexText(range.type, range.low), indexText(range.type, range.high)));
+    if (range.high - range.low >= maximumCells || range.low < integerLow
+        || range.high > integerHigh)
+        failAt(at.position(), QStringLiteral("слишком большой массив: границы %1..%2")
+                                  .arg(range.low)
+                                  .arg(range.high));
+    return range;
 }
 
 // Statements
@@ -1185,21 +1193,23 @@ Target Compiler::parseDesignator()
                 failAt(indexAt.position(),
                        QStringLiteral("у массива %1 %2").arg(variable.name, indexCount(variable)));
             const int index = parseExpression();
+            const IndexRange &range = variable.ranges[count];
+            const Type wanted{Typing::baseOf(range.type)};
             const Type type = m_typing.typeOf(index);
-            if (!type.isOrdinal())
+            if (!type.isOrdinal() && range.type == BaseType::Integer)
                 failAt(m_typing.node(index).position(),
                        QStringLiteral("индекс должен быть целым, а получен %1")
                            .arg(Typing::typeName(type)));
+            // Free Pascal converts no ordinal type into another for an
+            // index: cnt[ord(c)] on an array['a'..'z'] is refused.
+            if (type.base != wanted.base)
+                m_typing.mismatch(index, wanted);
             if (m_typing.isConstant(index)) {
-                const IndexRange &range = variable.ranges[count];
                 const std::int64_t value = m_typing.node(index).integer;
                 if (value < range.low || value > range.high)
                     failAt(m_typing.node(index).position(),
-                           QStringLiteral("индекс %1 вне границ массива %2 [%3..%4]")
-                               .arg(value)
-                               .arg(variable.name)
-                               .arg(range.low)
-                               .arg(range.high));
+                           QStringLiteral("индекс %1 вне границ массива %2 [%3]")
+                               .arg(indexText(range.type, value), variable.name, rangeText(range)));
             }
             target.index[count++] = index;
             if (!is(Kind::Comma))
@@ -1269,7 +1279,8 @@ int Compiler::parseStandardFunction()
             m_data->variables[static_cast<std::size_t>(symbol->index)].ranges[0];
         advance();
         expect(Kind::RightParen);
-        return m_typing.constant(Type{Base::Integer},
+        // Of the index's own type: low of array['a'..'e'] is 'a'.
+        return m_typing.constant(Type{Typing::baseOf(range.type)},
                                  standard == Standard::Low ? range.low : range.high, 0,
                                  at.position());
     }
@@ -1312,14 +1323,14 @@ int Compiler::constantExpression()
     return index;
 }
 
-std::int64_t Compiler::constantOrdinal()
+int Compiler::constantOrdinal()
 {
     const int index = constantExpression();
     if (!m_typing.typeOf(index).isOrdinal())
         failAt(m_typing.node(index).position(),
                QStringLiteral("ожидалось целое число или символ, а получен %1")
                    .arg(Typing::typeName(m_typing.typeOf(index))));
-    return m_typing.node(index).integer;
+    return index;
 }
 
 } // namespace pascal

@@ -210,7 +210,7 @@ private:
     int condition();
     int integerExpression();
     int constantExpression();
-    std::int64_t constantOrdinal();
+    int constantOrdinal();
 };
 
 } // namespace pascal

@@ -64,6 +64,28 @@ std::int64_t roundToInteger(long double value, bool truncate)
 
 } // namespace
 
+QString indexText(BaseType type, std::int64_t value)
+{
+    switch (type) {
+    case BaseType::Char:
+        if (value == u'\'')
+            return QStringLiteral("''''");
+        if (value >= 32 && value < 127)
+            return QStringLiteral("'%1'").arg(QChar(static_cast<char16_t>(value)));
+        return QStringLiteral("#%1").arg(value);
+    case BaseType::Boolean: return format::boolean(value != 0);
+    case BaseType::Integer:
+    case BaseType::Real: break;
+    }
+    return QString::number(value);
+}
+
+QString rangeText(const IndexRange &range)
+{
+    return indexText(range.type, range.low) + QStringLiteral("..")
+           + indexText(range.type, range.high);
+}
+
 long double Evaluator::roundTo(RealKind kind, long double value)
 {
     switch (kind) {
@@ -116,10 +138,10 @@ int Evaluator::locate(const Target &target, Location &cell)
             --m_indexDepth;
             QStringList ranges;
             for (const IndexRange &r : variable.ranges)
-                ranges << QStringLiteral("%1..%2").arg(r.low).arg(r.high);
+                ranges << rangeText(r);
             fail(QStringLiteral("индекс %1 вне границ массива %2 [%3]")
-                     .arg(index)
-                     .arg(variable.name, ranges.join(QStringLiteral(", "))));
+                     .arg(indexText(range.type, index), variable.name,
+                          ranges.join(QStringLiteral(", "))));
         }
         cell.index[k] = index;
         offset = offset * range.size() + (index - range.low);

@@ -165,6 +165,11 @@ struct Storage
     QString typeName; // for messages: "integer", "1..10"
 };
 
+// An index as the program writes it, for messages: 5, 'B', #10, TRUE.
+QString indexText(BaseType type, std::int64_t value);
+// An index range so: 1..5, 'a'..'z'.
+QString rangeText(const IndexRange &range);
+
 class ProgramData
 {
 public:

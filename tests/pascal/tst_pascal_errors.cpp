@@ -132,6 +132,26 @@ void TestPascalErrors::errors_data()
     row("string compared", "var c: char;\nbegin\n  if c = 'ab' then;\nend.\n", 3, 8,
         "сравнение строк не поддерживается");
     row("invalid character", "begin\n  writeln(1 ? 2);\nend.\n", 2, 13, "недопустимый символ «?»");
+    // An index of another ordinal type than the array's: Free Pascal's
+    // «Incompatible types», at the start of the index.
+    row("an integer index on a char-indexed array",
+        "var cnt: array['a'..'z'] of integer; c: char;\nbegin\n  cnt[ord(c)] := 1;\nend.\n", 3, 7,
+        "несовместимые типы: ожидался char, а получен integer");
+    row("a char index on an integer-indexed array",
+        "var a: array[1..5] of integer; c: char;\nbegin\n  a[c] := 2;\nend.\n", 3, 5,
+        "несовместимые типы: ожидался integer, а получен char");
+    row("a boolean index on an integer-indexed array",
+        "var a: array[1..5] of integer;\nbegin\n  a[true] := 3;\nend.\n", 3, 5,
+        "несовместимые типы: ожидался integer, а получен boolean");
+    row("a second index of the wrong type",
+        "var m: array[1..2, 'a'..'c'] of integer;\nbegin\n  m[1, 2] := 3;\nend.\n", 3, 8,
+        "несовместимые типы: ожидался char, а получен integer");
+    row("a constant char index out of range",
+        "var cnt: array['a'..'z'] of integer;\nbegin\n  cnt['B'] := 1;\nend.\n", 3, 7,
+        "индекс 'B' вне границ массива cnt ['a'..'z']");
+    row("bounds of a char range the wrong way round",
+        "var cnt: array['z'..'a'] of integer;\nbegin\nend.\n", 1, 16,
+        "неверные границы массива: нижняя 'z' больше верхней 'a'");
 }
 
 void TestPascalErrors::errors()

@@ -369,6 +369,14 @@ void TestPascalSteps::runtimeErrors_data()
                           "end.\n")
         << QString() << QStringLiteral("Строка 4: индекс 6 вне границ массива a [1..5]")
         << QStringLiteral("4 W:- R:i L:3-4 error");
+    QTest::newRow("a char index out of its range names the letters")
+        << QStringLiteral("var cnt: array['a'..'e'] of integer; c: char;\n"
+                          "begin\n"
+                          "  c := 'B';\n"
+                          "  cnt[c] := 1;\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: индекс 'B' вне границ массива cnt ['a'..'e']")
+        << QStringLiteral("4 W:- R:- L:- error");
     QTest::newRow("stored value out of integer's range")
         << QStringLiteral("var x: integer;\n"
                           "begin\n"
