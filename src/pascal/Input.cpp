@@ -29,10 +29,13 @@ InputItem InputReader::next(BaseType type)
         item.integer = code > 255 ? u'?' : code;
         return item;
     }
+    const qsizetype blanks = m_position;
     while (m_position < m_text.size() && isBlank(m_text.at(m_position)))
         ++m_position;
-    if (m_position >= m_text.size())
+    if (m_position >= m_text.size()) {
+        item.afterBlanks = m_position > blanks;
         return item;
+    }
     const qsizetype start = m_position;
     while (m_position < m_text.size() && !isBlank(m_text.at(m_position)))
         ++m_position;

@@ -25,6 +25,7 @@ struct InputItem
     std::int64_t integer = 0;
     long double real = 0;
     QStringView token;
+    bool afterBlanks = false; // End: blanks or line ends came before it
 };
 
 // Walks a program's input as Free Pascal's read and readln take it: a

@@ -278,7 +278,9 @@ void RunState::perform(const Instruction &instruction, const ReadWalk &walk, Eva
             const std::int64_t code = item.kind == InputItem::Kind::End ? 26 : item.integer;
             evaluator.storeOrdinal(target.variable, offset, code);
         } else if (type == BaseType::Real) {
-            if (item.kind == InputItem::Kind::End)
+            // Free Pascal reads a real as 0 where only blanks or line ends
+            // are left, and stops (its error 106) where nothing is.
+            if (item.kind == InputItem::Kind::End && !item.afterBlanks)
                 throw RunError{QStringLiteral("входные данные кончились, а нужно ещё число")};
             if (item.kind == InputItem::Kind::Invalid)
                 throw RunError{QStringLiteral("во входных данных «%1» — не число").arg(item.token)};

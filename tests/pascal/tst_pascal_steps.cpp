@@ -101,6 +101,8 @@ private slots:
     void runtimeErrors();
     void streamInput_data();
     void streamInput();
+    void realsAtTheEndOfInput_data();
+    void realsAtTheEndOfInput();
     void interactiveInput();
     void refusedInputChangesNothing();
     void leftoverMistakeAsksAgain();
@@ -554,6 +556,45 @@ void TestPascalSteps::streamInput()
                                           "  read(a); writeln('a=', a);\n"
                                           "end.\n");
     const Outcome outcome = runToEnd(source, input);
+    QCOMPARE(outcome.screen, screen);
+    QCOMPARE(outcome.error, error);
+}
+
+// Free Pascal's rule for a real read where the input ends: 0 where only
+// blanks or line ends are left (and taken), its error 106 where nothing is.
+// The screens are what Free Pascal prints for these inputs.
+void TestPascalSteps::realsAtTheEndOfInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("error");
+
+    const QString stop = QStringLiteral("входные данные кончились, а нужно ещё число");
+    QTest::newRow("a number and a line end")
+        << QStringLiteral("7\n") << QStringLiteral("7.0\n0.0\n") << "Строка 5: " + stop;
+    QTest::newRow("a number and a blank")
+        << QStringLiteral("7 ") << QStringLiteral("7.0\n0.0\n") << "Строка 5: " + stop;
+    QTest::newRow("a number alone")
+        << QStringLiteral("7") << QStringLiteral("7.0\n") << "Строка 4: " + stop;
+    QTest::newRow("a line end alone")
+        << QStringLiteral("\n") << QStringLiteral("0.0\n") << "Строка 4: " + stop;
+    QTest::newRow("nothing") << QString() << QString() << "Строка 3: " + stop;
+    QTest::newRow("three numbers")
+        << QStringLiteral("7 8\n9\n") << QStringLiteral("7.0\n8.0\n9.0\n") << QString();
+}
+
+void TestPascalSteps::realsAtTheEndOfInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, screen);
+    QFETCH(QString, error);
+    const Outcome outcome = runToEnd(QStringLiteral("var x: real;\n"
+                                                    "begin\n"
+                                                    "  read(x); writeln(x:0:1);\n"
+                                                    "  read(x); writeln(x:0:1);\n"
+                                                    "  read(x); writeln(x:0:1);\n"
+                                                    "end.\n"),
+                                     input);
     QCOMPARE(outcome.screen, screen);
     QCOMPARE(outcome.error, error);
 }
