@@ -220,15 +220,17 @@ Compiler::Standard Compiler::standardName(const QString &word)
             {QStringLiteral("halt"), Standard::Halt},
             {QStringLiteral("exit"), Standard::Exit},
         };
-        // The rest of the System unit that school programs reach for.
+        // The rest of the System unit that school programs reach for. Names
+        // of other units (max and min of math, clrscr of crt) are unknown
+        // names, as for Free Pascal without their `uses`.
         for (const char *word :
-             {"ansistring", "shortstring", "int64",     "byte",   "word",   "shortint", "smallint",
-              "cardinal",   "longword",    "qword",     "double", "single", "extended", "text",
-              "length",     "copy",        "pos",       "str",    "val",    "sin",      "cos",
-              "exp",        "ln",          "arctan",    "pi",     "int",    "frac",     "eof",
-              "eoln",       "clrscr",      "readkey",   "assign", "reset",  "rewrite",  "close",
-              "setlength",  "delay",       "max",       "min",    "swap",   "exclude",  "include",
-              "new",        "dispose",     "boolean16", "real48", "variant"})
+             {"ansistring", "shortstring", "int64",    "byte",      "word",   "shortint",
+              "smallint",   "cardinal",    "longword", "qword",     "double", "single",
+              "extended",   "text",        "length",   "copy",      "pos",    "str",
+              "val",        "sin",         "cos",      "exp",       "ln",     "arctan",
+              "pi",         "int",         "frac",     "eof",       "eoln",   "assign",
+              "reset",      "rewrite",     "close",    "setlength", "swap",   "exclude",
+              "include",    "new",         "dispose",  "boolean16", "real48", "variant"})
             table.emplace_back(QLatin1String(word), Standard::Unsupported);
         std::sort(table.begin(), table.end());
         return table;

@@ -152,6 +152,13 @@ void TestPascalErrors::errors_data()
     row("bounds of a char range the wrong way round",
         "var cnt: array['z'..'a'] of integer;\nbegin\nend.\n", 1, 16,
         "неверные границы массива: нижняя 'z' больше верхней 'a'");
+    // Names of units the subset has not got are unknown, as for Free Pascal
+    // without their `uses`.
+    row("max undeclared", "var x: integer;\nbegin\n  writeln(max(x, 1));\nend.\n", 3, 11,
+        "неизвестное имя «max»");
+    row("min undeclared", "var x: integer;\nbegin\n  x := min(x, 1);\nend.\n", 3, 8,
+        "неизвестное имя «min»");
+    row("clrscr undeclared", "begin\n  clrscr;\nend.\n", 2, 3, "неизвестное имя «clrscr»");
 }
 
 void TestPascalErrors::errors()
