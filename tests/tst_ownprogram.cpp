@@ -473,6 +473,11 @@ void OwnProgramTest::stepsShowWhatTheProgramDoes_data()
         << sumProgram << 10 << 12 << linesBetween(11, 12) << QList<int>()
         << QStringList{"s=1 written", "a[1]=1 read", "i=1 normal", "a[3]=3 normal"}
         << QStringList();
+    // Read through the engine's one function for a file's text, as pascalrun reads it.
+    QTest::newRow("sum in a file with an old Macintosh's line ends")
+        << QString(sumProgram).replace(u'\n', u'\r') << 10 << 12 << linesBetween(11, 12)
+        << QList<int>() << QStringList{"s=1 written", "a[1]=1 read", "i=1 normal", "a[3]=3 normal"}
+        << QStringList();
     QTest::newRow("sum, the output")
         << sumProgram << 16 << 13 << QList<int>() << QList<int>()
         << QStringList{"s=6 read", "i=3 normal"} << QStringList{"s = 6", ""};

@@ -63,25 +63,15 @@ OwnRun::~OwnRun() = default;
 pascal::Run OwnRun::freshRun()
 {
     pascal::Run::Options options;
-    // One `randomize` per step at most: before each step the cursor says how
-    // many seeds this copy of the run has taken, so any copy, however old,
-    // takes the seed the first course of the run took at the same point.
-    options.clock = [seeds = m_seeds, cursor = m_seedCursor, source = m_seedSource] {
-        const std::size_t at = *cursor;
-        if (at < seeds->size())
-            return (*seeds)[at];
-        seeds->push_back(source());
-        return seeds->back();
-    };
+    options.clock = m_seedSource;
+    options.replay = m_course;
     options.interactive = true;
     return {m_program, std::move(options)};
 }
 
 void OwnRun::start()
 {
-    m_seeds = std::make_shared<std::vector<std::uint64_t>>();
-    m_seedCursor = std::make_shared<std::size_t>(0);
-    m_inputLines.clear();
+    m_course = std::make_shared<pascal::Recording>();
     m_checkpoints.clear();
     m_checkpointEvery = 256;
     m_run.emplace(freshRun());
@@ -94,31 +84,23 @@ void OwnRun::start()
     m_firstWritten.clear();
 }
 
-pascal::Step OwnRun::replayStep(pascal::Run &run)
+void OwnRun::extendCourse()
 {
-    *m_seedCursor = run.recording().randomizeSeeds.size();
-    pascal::Step step = run.step();
-    // A read may take several lines (readln(a, b) with one number a line).
-    QString echoed;
-    while (step.kind == pascal::Step::Kind::WaitingForInput) {
-        const auto taken = std::size_t(run.recording().inputLines.size());
-        if (taken >= std::size_t(m_inputLines.size()))
-            break;
-        if (run.supplyInput(m_inputLines.at(qsizetype(taken))))
-            break; // cannot happen: it was taken before
-        echoed += step.output;
-        *m_seedCursor = run.recording().randomizeSeeds.size();
-        step = run.step();
-    }
-    step.output.prepend(echoed);
-    return step;
+    const pascal::Recording &drawn = m_run->recording();
+    for (std::size_t k = m_course->randomizeSeeds.size(); k < drawn.randomizeSeeds.size(); ++k)
+        m_course->randomizeSeeds.push_back(drawn.randomizeSeeds[k]);
+    for (qsizetype k = m_course->inputLines.size(); k < drawn.inputLines.size(); ++k)
+        m_course->inputLines.append(drawn.inputLines.at(k));
 }
 
 pascal::Step OwnRun::step()
 {
     if (!m_run)
         start();
-    pascal::Step step = replayStep(*m_run);
+    // Where the run goes again over ground it covered before stepping
+    // back, the engine takes the course's seeds and lines without waiting.
+    pascal::Step step = m_run->step();
+    extendCourse();
     if (step.kind == pascal::Step::Kind::WaitingForInput)
         m_output += step.output; // a read across lines echoes the lines it took
     else
@@ -161,8 +143,9 @@ std::optional<QString> OwnRun::supplyInput(const QString &line)
     const auto taken = qsizetype(m_run->recording().inputLines.size());
     std::optional<QString> refused = m_run->supplyInput(line);
     if (!refused) {
-        m_inputLines.resize(taken);
-        m_inputLines.append(line);
+        // A line typed where the course had another replaces the rest.
+        m_course->inputLines.resize(taken);
+        extendCourse();
     }
     return refused;
 }
@@ -182,7 +165,7 @@ bool OwnRun::stepBack()
     std::uint64_t reached = from->first;
     pascal::Step shown;
     while (reached < target) {
-        shown = replayStep(run);
+        shown = run.step();
         if (shown.kind != pascal::Step::Kind::Statement)
             return false; // a course the run never took: leave it as it is
         ++reached;

@@ -8,7 +8,6 @@
 #include "pascal/Run.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -25,11 +24,10 @@
 // Positions count the steps shown: position 1 is the run's first step, and
 // waiting for input is not a position of its own. Going back to an earlier
 // position replays the program from the nearest kept copy of the run with
-// the same seeds for `randomize` and the same lines of input, so that going
-// forward again shows the same values. The output of every position is kept
-// as one text with the end of each position in it, and each location
-// remembers the position that first wrote it, so that going back one step
-// undoes exactly what that step changed.
+// the same seeds for `randomize` and the same lines of input (the engine's
+// own replay), so that going forward again shows the same values. The output of every position is
+// kept as one text with the end of each position in it, and each location remembers the position
+// that first wrote it, so that going back one step undoes exactly what that step changed.
 class OwnRun
 {
 public:
@@ -78,17 +76,16 @@ private:
 
     void keepCheckpoint();
     pascal::Run freshRun();
-    // Steps `run` once as the recording says, handing in recorded input.
-    pascal::Step replayStep(pascal::Run &run);
+    // What the run has drawn beyond the course so far.
+    void extendCourse();
     void taken(const pascal::Step &step);
 
     std::shared_ptr<const pascal::Program> m_program;
     SeedSource m_seedSource;
     // The seeds `randomize` took and the lines typed, in order, across
-    // every course of this run: going back and forward again reuses them.
-    std::shared_ptr<std::vector<std::uint64_t>> m_seeds;
-    std::shared_ptr<std::size_t> m_seedCursor;
-    QStringList m_inputLines;
+    // every course of this run: the run and every copy of it replay them,
+    // so going back and forward again reuses them.
+    std::shared_ptr<pascal::Recording> m_course;
 
     std::optional<pascal::Run> m_run;
     // Copies of the run at positions 0, n, 2n …; thinned out as the run grows.

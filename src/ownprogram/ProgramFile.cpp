@@ -19,18 +19,6 @@ QString quoted(const QString &name)
     return QStringLiteral("«%1»").arg(name);
 }
 
-// One kind of line end, whatever the file came with. The Unicode line and
-// paragraph separators end a row in the listing but not a line for the
-// compiler: a blank in their place keeps the rows and the lines alike.
-QString withPlainLineEnds(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
-    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char(' '));
-    return text;
-}
-
 int lineCount(const QString &text)
 {
     if (text.isEmpty())
@@ -83,7 +71,7 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path)
         return QStringLiteral("Файл %1 пуст.").arg(quoted(name));
     if (pascal::looksBinary(bytes))
         return QStringLiteral("Файл %1 — не текст программы.").arg(quoted(name));
-    const QString text = withPlainLineEnds(pascal::decodeSource(bytes));
+    const QString text = pascal::programText(bytes);
     if (text.trimmed().isEmpty())
         return QStringLiteral("Файл %1 пуст.").arg(quoted(name));
     const QString longText = tooLong(text, QStringLiteral("В файле %1").arg(quoted(name)));
@@ -94,7 +82,7 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path)
 
 std::variant<ProgramSource, QString> programFromClipboard(const QString &clipboard)
 {
-    const QString text = withPlainLineEnds(clipboard);
+    const QString text = pascal::withPlainLineEnds(clipboard);
     const QString trimmed = text.trimmed();
     static const QRegularExpression startsWithProgram(QStringLiteral("^program\\b"),
                                                       QRegularExpression::CaseInsensitiveOption);

@@ -139,6 +139,20 @@ QString decodeSource(const QByteArray &bytes)
     return fromWindows1251(bytes);
 }
 
+QString withPlainLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char(' '));
+    return text;
+}
+
+QString programText(const QByteArray &bytes)
+{
+    return withPlainLineEnds(decodeSource(bytes));
+}
+
 bool looksBinary(const QByteArray &bytes)
 {
     const SourceEncoding encoding = detectEncoding(bytes);

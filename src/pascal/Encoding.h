@@ -19,6 +19,15 @@ enum class SourceEncoding { Utf8, Utf8WithBom, Utf16LittleEndian, Utf16BigEndian
 SourceEncoding detectEncoding(const QByteArray &bytes);
 // The text in the encoding detectEncoding finds, without the byte order mark.
 QString decodeSource(const QByteArray &bytes);
+// One kind of line end, whatever the text came with: CR LF and a CR alone
+// (an old Macintosh's) become LF, which alone ends a line for the scanner,
+// as all three do for Free Pascal. The Unicode line and paragraph
+// separators end a row in a viewer's listing but no line for Free Pascal: a
+// blank stands in their place, so that rows and lines stay alike.
+QString withPlainLineEnds(QString text);
+// The program text a file's bytes hold: decoded, with plain line ends. The
+// window and pascalrun read a file through this one function.
+QString programText(const QByteArray &bytes);
 // Whether the bytes are no text file at all: a NUL byte (outside UTF-16),
 // or control characters other than tab, line ends, form feed and the old
 // end-of-file mark making up more than one character in twenty.

@@ -51,7 +51,8 @@ std::int64_t checkedMultiply(std::int64_t a, std::int64_t b, bool trapping)
     return result;
 }
 
-// Round half to even, as Free Pascal's round does; nullopt beyond 64 bits.
+// Rounds half to even, as Free Pascal's round does, or truncates; a number
+// beyond 64 bits stops the run.
 std::int64_t roundToInteger(long double value, bool truncate)
 {
     const long double whole = truncate ? std::trunc(value) : std::nearbyint(value);
@@ -63,9 +64,26 @@ std::int64_t roundToInteger(long double value, bool truncate)
 
 } // namespace
 
-QString rangeText(const Storage &storage)
+QString indexText(BaseType type, std::int64_t value)
 {
-    return storage.typeName;
+    switch (type) {
+    case BaseType::Char:
+        if (value == u'\'')
+            return QStringLiteral("''''");
+        if (value >= 32 && value < 127)
+            return QStringLiteral("'%1'").arg(QChar(static_cast<char16_t>(value)));
+        return QStringLiteral("#%1").arg(value);
+    case BaseType::Boolean: return format::boolean(value != 0);
+    case BaseType::Integer:
+    case BaseType::Real: break;
+    }
+    return QString::number(value);
+}
+
+QString rangeText(const IndexRange &range)
+{
+    return indexText(range.type, range.low) + QStringLiteral("..")
+           + indexText(range.type, range.high);
 }
 
 long double Evaluator::roundTo(RealKind kind, long double value)
@@ -120,10 +138,10 @@ int Evaluator::locate(const Target &target, Location &cell)
             --m_indexDepth;
             QStringList ranges;
             for (const IndexRange &r : variable.ranges)
-                ranges << QStringLiteral("%1..%2").arg(r.low).arg(r.high);
+                ranges << rangeText(r);
             fail(QStringLiteral("индекс %1 вне границ массива %2 [%3]")
-                     .arg(index)
-                     .arg(variable.name, ranges.join(QStringLiteral(", "))));
+                     .arg(indexText(range.type, index), variable.name,
+                          ranges.join(QStringLiteral(", "))));
         }
         cell.index[k] = index;
         offset = offset * range.size() + (index - range.low);
@@ -148,7 +166,7 @@ void Evaluator::storeOrdinal(int variable, int offset, std::int64_t value)
 {
     const Storage &storage = m_data.storage[static_cast<std::size_t>(variable)];
     if (value < storage.low || value > storage.high)
-        fail(QStringLiteral("значение %1 вне диапазона %2").arg(value).arg(rangeText(storage)));
+        fail(QStringLiteral("значение %1 вне диапазона %2").arg(value).arg(storage.typeName));
     (*m_memory)[static_cast<std::size_t>(offset)] = value;
 }
 

@@ -22,7 +22,7 @@ struct RunError
 };
 
 // Computes expressions over a run's memory, recording every variable and
-// cell it reads. The compiler uses it without memory to fold constant
+// cell it reads. Typing uses it without memory to fold constant
 // expressions, so that a constant and a run compute alike.
 class Evaluator
 {
@@ -57,9 +57,8 @@ public:
     // Reads are recorded here when set; indices never count as reads.
     std::vector<Location> *reads = nullptr;
 
-    static long double roundTo(format::RealKind kind, long double value);
-
 private:
+    static long double roundTo(format::RealKind kind, long double value);
     std::int64_t ordinalOf(int expression);
     long double realOf(int expression);
     void noteLine(RunError &error, int expression) const;
@@ -74,7 +73,5 @@ private:
     Random *m_random;
     int m_indexDepth = 0;
 };
-
-QString rangeText(const Storage &storage);
 
 } // namespace pascal

@@ -12,7 +12,10 @@
 
 // Text in and out as a program compiled by Free Pascal (x86-64, objfpc mode)
 // writes and reads it: the exact characters of write/writeln with and without
-// field widths, and the numbers read/readln accepts.
+// field widths (FormatWrite.cpp), and the numbers read/readln accepts
+// (FormatRead.cpp). Both compute exactly with the big natural number of
+// Natural.h, as Free Pascal's own conversions must be reproduced digit for
+// digit.
 namespace pascal::format {
 
 // Free Pascal gives real expressions one of three types, and writes each

@@ -5,8 +5,8 @@
 #include "Program.h"
 
 #include "Compiler.h"
+#include "Position.h"
 #include "ProgramData.h"
-#include "Scanner.h"
 
 #include <QStringList>
 
@@ -20,7 +20,7 @@ QString Diagnostic::text() const
 std::variant<std::shared_ptr<const Program>, Diagnostic> Program::compile(const QString &text)
 {
     try {
-        return std::shared_ptr<const Program>(new Program(compileText(text)));
+        return std::shared_ptr<const Program>(new Program(Compiler::compile(text)));
     } catch (const CompileError &error) {
         return Diagnostic{error.line, error.column, error.message};
     }

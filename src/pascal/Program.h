@@ -18,11 +18,13 @@ namespace pascal {
 // mode has them).
 enum class BaseType { Integer, Real, Boolean, Char };
 
-// One index range of an array, bounds included.
+// One index range of an array, bounds included. A char or boolean index
+// holds the code or 0 and 1, as a value does.
 struct IndexRange
 {
     std::int64_t low = 0;
     std::int64_t high = 0;
+    BaseType type = BaseType::Integer; // integer, char or boolean
     std::int64_t size() const { return high - low + 1; }
 };
 
@@ -30,7 +32,7 @@ struct IndexRange
 // memory like a variable). Plain constants are not variables.
 struct Variable
 {
-    QString name;                   // spelt as declared
+    QString name; // spelt as declared
     BaseType type = BaseType::Integer;
     std::vector<IndexRange> ranges; // empty for a scalar, else one or two
     int line = 0;                   // where it is declared
@@ -41,8 +43,8 @@ struct Variable
 // A variable, or one cell of an array, by its real Pascal indices.
 struct Location
 {
-    int variable = -1;                // index into Program::variables()
-    std::int64_t index[2] = {0, 0};   // unused indices are 0
+    int variable = -1;              // index into Program::variables()
+    std::int64_t index[2] = {0, 0}; // unused indices are 0
     friend bool operator==(const Location &, const Location &) = default;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Format.h"
+#include "Position.h"
 #include "Program.h"
 #include "Run.h"
 
@@ -18,6 +19,10 @@
 // instructions with jumps, one visible instruction per step. Only the engine
 // includes this.
 namespace pascal {
+
+// The values of Free Pascal's integer and longint: 32 bits each in objfpc mode.
+inline constexpr std::int64_t integerLow = -2147483648LL;
+inline constexpr std::int64_t integerHigh = 2147483647LL;
 
 // The static type of an expression. String is a literal's type only: no
 // variable holds one, write prints it.
@@ -87,6 +92,8 @@ struct Expression
     int depth = 1;       // of the tree below, this node included
     int startLine = 0;   // where the whole expression starts, for messages about it
     int startColumn = 0;
+    Position position() const { return {line, column}; }
+    Position start() const { return {startLine, startColumn}; }
 };
 
 // A variable or a cell as the target of an assignment, read, inc or dec.
@@ -157,6 +164,11 @@ struct Storage
     std::int64_t high = 0;
     QString typeName; // for messages: "integer", "1..10"
 };
+
+// An index as the program writes it, for messages: 5, 'B', #10, TRUE.
+QString indexText(BaseType type, std::int64_t value);
+// An index range so: 1..5, 'a'..'z'.
+QString rangeText(const IndexRange &range);
 
 class ProgramData
 {

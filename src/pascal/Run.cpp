@@ -6,6 +6,7 @@
 
 #include "Evaluator.h"
 #include "Format.h"
+#include "Input.h"
 #include "ProgramData.h"
 
 #include <QDateTime>
@@ -93,8 +94,6 @@ public:
     std::vector<std::int64_t> limits;
     Random random;
     Recording recording;
-    std::size_t replaySeeds = 0;
-    std::size_t replayLines = 0;
 
     QString input; // typed or given text not read yet starts at inputPosition
     qsizetype inputPosition = 0;
@@ -111,15 +110,27 @@ public:
     std::vector<Location> writes;
 
 private:
+    // A read walked once over the input: what each target takes, and where
+    // the input stands after it.
+    struct ReadWalk
+    {
+        std::vector<InputItem> items;
+        bool lineEnded = true; // readln found the end of its line
+        qsizetype end = 0;
+    };
     enum class ReadResult { Done, NeedMore, Invalid };
 
     void execute(const Instruction &instruction, Evaluator &evaluator, QString &output);
     void write(const Instruction &instruction, Evaluator &evaluator, QString &output) const;
     bool read(const Instruction &instruction, Evaluator &evaluator);
-    ReadResult scanRead(const Instruction &instruction, const QString &text, qsizetype position,
-                        QString *invalid) const;
+    ReadWalk walk(const Instruction &instruction, QStringView text, qsizetype position) const;
+    ReadResult check(const Instruction &instruction, const ReadWalk &walk, QString *refusal) const;
+    void perform(const Instruction &instruction, const ReadWalk &walk, Evaluator &evaluator);
+    BaseType typeOf(const Target &target) const
+    {
+        return data->variables[static_cast<std::size_t>(target.variable)].type;
+    }
     bool takeReplayLine();
-    bool typedInputReady(const Instruction &instruction);
     void store(Evaluator &evaluator, const Target &target, std::int64_t value);
     void recordWrite(const Location &location);
     void finish(Step &step, Evaluator &evaluator);
@@ -142,8 +153,9 @@ void RunState::store(Evaluator &evaluator, const Target &target, std::int64_t va
 
 std::uint64_t RunState::randomizeSeed()
 {
-    if (replaySeeds < options.replay.randomizeSeeds.size())
-        return options.replay.randomizeSeeds[replaySeeds++];
+    const std::size_t taken = recording.randomizeSeeds.size();
+    if (options.replay && taken < options.replay->randomizeSeeds.size())
+        return options.replay->randomizeSeeds[taken];
     if (options.clock)
         return options.clock();
     return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
@@ -156,185 +168,174 @@ void RunState::write(const Instruction &instruction, Evaluator &evaluator, QStri
     constexpr std::int64_t widthLimit = 1000000;
     for (const WriteArgument &argument : instruction.arguments) {
         const Expression &value = data->expressions[static_cast<std::size_t>(argument.value)];
-        QString text;
-        if (value.type.base == Type::Base::String) {
-            text = value.text;
-        } else if (value.type.base == Type::Base::Real) {
+        // The value first, then its width, as Free Pascal evaluates them.
+        const auto width = [&] {
+            if (argument.width < 0)
+                return format::none;
+            const std::int64_t given = evaluator.ordinal(argument.width);
+            return static_cast<int>(std::clamp<std::int64_t>(given, -widthLimit, widthLimit));
+        };
+        // A negative width is no width, except for a real.
+        const auto field = [&width] {
+            const int given = width();
+            return given < 0 ? format::none : given;
+        };
+        switch (value.type.base) {
+        case Type::Base::String: output += format::string(value.text, field()); break;
+        case Type::Base::Real: {
             const long double number = evaluator.real(argument.value);
-            const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                                  evaluator.ordinal(argument.width), -widthLimit, widthLimit))
-                                                  : format::none;
+            const int given = width();
             const int decimals = argument.decimals >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
                                      evaluator.ordinal(argument.decimals), -1000, 1000))
                                                         : format::none;
             // A negative width still asks for the short form, as in Free Pascal.
             output += format::real(number, value.type.kind,
-                                   argument.width >= 0 ? std::max(width, 0) : format::none,
+                                   argument.width >= 0 ? std::max(given, 0) : format::none,
                                    decimals < 0 ? format::none : decimals);
-            continue;
-        } else {
-            const std::int64_t number = evaluator.ordinal(argument.value);
-            switch (value.type.base) {
-            case Type::Base::Boolean: text = format::boolean(number != 0); break;
-            case Type::Base::Char: text = QString(QChar(static_cast<char16_t>(number))); break;
-            default: text = format::integer(number); break;
-            }
+            break;
         }
-        const int width = argument.width >= 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                              evaluator.ordinal(argument.width), -widthLimit, widthLimit))
-                                              : format::none;
-        output += format::string(text, width < 0 ? format::none : width);
+        case Type::Base::Boolean: {
+            const bool truth = evaluator.ordinal(argument.value) != 0;
+            output += format::boolean(truth, field());
+            break;
+        }
+        case Type::Base::Char: {
+            const auto code = static_cast<char16_t>(evaluator.ordinal(argument.value));
+            output += format::character(QChar(code), field());
+            break;
+        }
+        case Type::Base::Integer: {
+            const std::int64_t number = evaluator.ordinal(argument.value);
+            output += format::integer(number, field());
+            break;
+        }
+        }
     }
     if (instruction.newline)
         output += u'\n';
 }
 
-namespace {
-
-bool isBlank(QChar c)
+RunState::ReadWalk RunState::walk(const Instruction &instruction, QStringView text,
+                                  qsizetype position) const
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    ReadWalk walk;
+    InputReader reader(text, position);
+    walk.items.reserve(instruction.targets.size());
+    for (const Target &target : instruction.targets)
+        walk.items.push_back(reader.next(typeOf(target)));
+    if (instruction.newline)
+        walk.lineEnded = reader.skipLine();
+    walk.end = reader.position();
+    return walk;
 }
 
-} // namespace
-
-// Walks the targets of a read over `text` from `position` as Free Pascal
-// reads them: numbers skip blanks and line ends and end at a blank; a char
-// is the next character, line end included; readln then skips the rest of
-// its line. Reports whether the text holds all that the read needs, and why
-// the first token that its target cannot take is refused.
-RunState::ReadResult RunState::scanRead(const Instruction &instruction, const QString &text,
-                                        qsizetype position, QString *invalid) const
+// Whether the text walked holds all that a read in a window needs: it
+// needs more where it ran out, and refuses, saying why, the first token a
+// variable cannot take.
+RunState::ReadResult RunState::check(const Instruction &instruction, const ReadWalk &walk,
+                                     QString *refusal) const
 {
-    for (const Target &target : instruction.targets) {
-        const BaseType type = data->variables[static_cast<std::size_t>(target.variable)].type;
-        if (type == BaseType::Char) {
-            if (position >= text.size())
-                return ReadResult::NeedMore;
-            ++position;
-            continue;
-        }
-        while (position < text.size() && isBlank(text.at(position)))
-            ++position;
-        if (position >= text.size())
+    for (std::size_t k = 0; k < walk.items.size(); ++k) {
+        const InputItem &item = walk.items[k];
+        const Target &target = instruction.targets[k];
+        const BaseType type = typeOf(target);
+        if (item.kind == InputItem::Kind::End)
             return ReadResult::NeedMore;
-        const qsizetype start = position;
-        while (position < text.size() && !isBlank(text.at(position)))
-            ++position;
-        const QStringView token = QStringView(text).mid(start, position - start);
-        QString refusal;
-        if (type == BaseType::Real) {
-            if (!format::readReal(token))
-                refusal = QStringLiteral("«%1» — не число. Введите число.").arg(token);
-        } else if (const auto number = format::readInteger(token); !number) {
-            refusal = QStringLiteral("«%1» — не целое число. Введите целое число.").arg(token);
-        } else {
-            const Storage &storage = data->storage[static_cast<std::size_t>(target.variable)];
-            if (*number < storage.low || *number > storage.high)
-                refusal = QStringLiteral("Число %1 вне диапазона %2. Введите число от %3 до %4.")
-                              .arg(*number)
-                              .arg(storage.typeName)
-                              .arg(storage.low)
-                              .arg(storage.high);
+        if (item.kind == InputItem::Kind::Invalid) {
+            *refusal =
+                type == BaseType::Real
+                    ? QStringLiteral("«%1» — не число. Введите число.").arg(item.token)
+                    : QStringLiteral("«%1» — не целое число. Введите целое число.").arg(item.token);
+            return ReadResult::Invalid;
         }
-        if (!refusal.isEmpty()) {
-            if (invalid)
-                *invalid = refusal;
+        if (type != BaseType::Integer)
+            continue;
+        const Storage &storage = data->storage[static_cast<std::size_t>(target.variable)];
+        if (item.integer < storage.low || item.integer > storage.high) {
+            *refusal = QStringLiteral("Число %1 вне диапазона %2. Введите число от %3 до %4.")
+                           .arg(item.integer)
+                           .arg(storage.typeName)
+                           .arg(storage.low)
+                           .arg(storage.high);
             return ReadResult::Invalid;
         }
     }
-    if (instruction.newline && text.indexOf(u'\n', position) < 0)
-        return ReadResult::NeedMore;
-    return ReadResult::Done;
+    return walk.lineEnded ? ReadResult::Done : ReadResult::NeedMore;
+}
+
+// Stores what the walk found, as Free Pascal stores it where the input has
+// ended or holds no number.
+void RunState::perform(const Instruction &instruction, const ReadWalk &walk, Evaluator &evaluator)
+{
+    for (std::size_t k = 0; k < walk.items.size(); ++k) {
+        const InputItem &item = walk.items[k];
+        const Target &target = instruction.targets[k];
+        const BaseType type = typeOf(target);
+        Location cell;
+        const int offset = evaluator.locate(target, cell);
+        if (type == BaseType::Char) {
+            // At the end of the input Free Pascal reads Ctrl+Z.
+            const std::int64_t code = item.kind == InputItem::Kind::End ? 26 : item.integer;
+            evaluator.storeOrdinal(target.variable, offset, code);
+        } else if (type == BaseType::Real) {
+            // Free Pascal reads a real as 0 where only blanks or line ends
+            // are left, and stops (its error 106) where nothing is.
+            if (item.kind == InputItem::Kind::End && !item.afterBlanks)
+                throw RunError{QStringLiteral("входные данные кончились, а нужно ещё число")};
+            if (item.kind == InputItem::Kind::Invalid)
+                throw RunError{QStringLiteral("во входных данных «%1» — не число").arg(item.token)};
+            evaluator.storeReal(offset, item.real);
+        } else {
+            if (item.kind == InputItem::Kind::Invalid)
+                throw RunError{
+                    QStringLiteral("во входных данных «%1» — не целое число").arg(item.token)};
+            // Past the end of its input Free Pascal reads an integer as 0.
+            evaluator.storeOrdinal(target.variable, offset, item.integer);
+        }
+        recordWrite(cell);
+    }
+    inputPosition = walk.end;
+    // What is read is never needed again.
+    if (inputPosition > 4096) {
+        input.remove(0, inputPosition);
+        inputPosition = 0;
+    }
 }
 
 bool RunState::takeReplayLine()
 {
-    if (replayLines >= static_cast<std::size_t>(options.replay.inputLines.size()))
+    const qsizetype taken = recording.inputLines.size();
+    if (!options.replay || taken >= options.replay->inputLines.size())
         return false;
-    const QString &line = options.replay.inputLines.at(static_cast<qsizetype>(replayLines++));
+    const QString &line = options.replay->inputLines.at(taken);
     input += line + u'\n';
     recording.inputLines.append(line);
     echo += line + u'\n';
     return true;
 }
 
-// Whether the typed lines hold all that a read in a window needs; false
-// when it must wait for another line.
-bool RunState::typedInputReady(const Instruction &instruction)
-{
-    for (;;) {
-        QString refusal;
-        const ReadResult result = scanRead(instruction, input, inputPosition, &refusal);
-        if (result == ReadResult::Invalid) {
-            // A typing mistake left over from a line an earlier read
-            // took: the rest of what was typed is dropped and the read
-            // asks again, instead of the run ending in an error.
-            input.truncate(inputPosition);
-            echo += refusal + u'\n';
-            return false;
-        }
-        if (result != ReadResult::NeedMore)
-            break;
-        if (!takeReplayLine())
-            return false;
-    }
-    return true;
-}
-
-// Runs a read once its input is all there; false when it must wait.
+// Runs a read once its input is all there; false when it must wait. In a
+// window a read waits for as many lines as it needs, and a typing mistake
+// left over from a line an earlier read took drops the rest of what was
+// typed and asks again, instead of ending the run in an error.
 bool RunState::read(const Instruction &instruction, Evaluator &evaluator)
 {
-    if (options.interactive && !typedInputReady(instruction))
-        return false;
-    for (const Target &target : instruction.targets) {
-        const BaseType type = data->variables[static_cast<std::size_t>(target.variable)].type;
-        Location cell;
-        const int offset = evaluator.locate(target, cell);
-        if (type == BaseType::Char) {
-            // At the end of the input Free Pascal reads Ctrl+Z.
-            std::int64_t code = 26;
-            if (inputPosition < input.size())
-                code = input.at(inputPosition++).unicode();
-            evaluator.storeOrdinal(target.variable, offset, code > 255 ? u'?' : code);
-            recordWrite(cell);
-            continue;
+    ReadWalk walked = walk(instruction, input, inputPosition);
+    while (options.interactive) {
+        QString refusal;
+        const ReadResult result = check(instruction, walked, &refusal);
+        if (result == ReadResult::Done)
+            break;
+        if (result == ReadResult::Invalid) {
+            input.truncate(inputPosition);
+            echo += refusal + u'\n';
         }
-        while (inputPosition < input.size() && isBlank(input.at(inputPosition)))
-            ++inputPosition;
-        const qsizetype start = inputPosition;
-        while (inputPosition < input.size() && !isBlank(input.at(inputPosition)))
-            ++inputPosition;
-        const QStringView token = QStringView(input).mid(start, inputPosition - start);
-        if (type == BaseType::Real) {
-            const auto number = format::readReal(token);
-            if (token.isEmpty())
-                throw RunError{QStringLiteral("входные данные кончились, а нужно ещё число")};
-            if (!number)
-                throw RunError{
-                    QStringLiteral("во входных данных «%1» — не число").arg(token.toString())};
-            evaluator.storeReal(offset, *number);
-        } else if (token.isEmpty()) {
-            // Past the end of its input Free Pascal reads an integer as 0.
-            evaluator.storeOrdinal(target.variable, offset, 0);
-        } else {
-            const auto number = format::readInteger(token);
-            if (!number)
-                throw RunError{QStringLiteral("во входных данных «%1» — не целое число")
-                                   .arg(token.toString())};
-            evaluator.storeOrdinal(target.variable, offset, *number);
-        }
-        recordWrite(cell);
+        // A replay hands in the line that was typed next.
+        if (!takeReplayLine())
+            return false;
+        walked = walk(instruction, input, inputPosition);
     }
-    if (instruction.newline) {
-        const qsizetype end = input.indexOf(u'\n', inputPosition);
-        inputPosition = end < 0 ? input.size() : end + 1;
-    }
-    // What is read is never needed again.
-    if (inputPosition > 4096) {
-        input.remove(0, inputPosition);
-        inputPosition = 0;
-    }
+    perform(instruction, walked, evaluator);
     return true;
 }
 
@@ -397,7 +398,7 @@ void RunState::execute(const Instruction &instruction, Evaluator &evaluator, QSt
             if (bound < storage.low || bound > storage.high)
                 throw RunError{QStringLiteral("значение %1 вне диапазона %2")
                                    .arg(bound)
-                                   .arg(rangeText(storage))};
+                                   .arg(storage.typeName)};
         }
         if (instruction.downward ? from < to : from > to) {
             pc = instruction.jump;
@@ -529,7 +530,7 @@ std::optional<QString> RunState::supplyInput(const QString &line)
     if (instruction.kind == Instruction::Kind::Read) {
         QString invalid;
         const QString text = input.mid(inputPosition) + cleaned + u'\n';
-        if (scanRead(instruction, text, 0, &invalid) == ReadResult::Invalid)
+        if (check(instruction, walk(instruction, text, 0), &invalid) == ReadResult::Invalid)
             return invalid;
     }
     input += cleaned + u'\n';

@@ -56,11 +56,12 @@ struct Step
     };
     Kind kind = Kind::Statement;
     int line = 0;
-    std::vector<LoopLines> loops;  // the loops running, outermost first
-    std::vector<Access> written;   // in the order written, each location once
-    std::vector<Access> read;      // read and not written, each location once
-    QString output;                // text the step wrote; '\n' ends a line
-    QString error;                 // "Строка 13: индекс 6 вне границ массива a [1..5]"
+    std::vector<LoopLines> loops; // the loops running, outermost first
+    std::vector<Access> written;  // in the order written, each location once
+    std::vector<Access> read;     // read and not written, each location once
+    QString output;               // text the step wrote; '\n' ends a line
+    // "Строка 13: индекс 6 вне границ массива a [1..5]"
+    QString error;
 };
 
 // What a run drew from outside, so that it can be run again the same way:
@@ -100,9 +101,14 @@ public:
     {
         // Where `randomize` takes its seed; the clock when empty.
         std::function<std::uint64_t()> clock;
-        // Replays a recording: `randomize` takes these seeds first and the
-        // input starts with these lines (never waiting for them).
-        Recording replay;
+        // Replays a recording: the run's n-th `randomize` takes the n-th
+        // seed, and its n-th line of input is the n-th line, taken as a read
+        // needs it, never waiting. Past the recording's end the run goes on
+        // by the clock and by the lines handed in. The recording is shared,
+        // not copied, by every copy of the run: whoever holds it may lengthen
+        // it meanwhile, so that a copy kept from earlier goes the way the
+        // run went on (a viewer's way back).
+        std::shared_ptr<const Recording> replay;
         // Interactive (a viewer): a line of input is echoed to the screen
         // output as it is taken, a missing line makes the run wait, and a
         // line that does not read as the variable's type is refused. Stream

@@ -6,8 +6,11 @@
 
 #include "Format.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace pascal {
 
@@ -34,7 +37,144 @@ int digitValue(QChar c)
     return 99;
 }
 
+using Kind = Token::Kind;
+
+// The operators and delimiters of two characters, then those of one.
+constexpr std::array<std::pair<const char *, Kind>, 5> pairs = {{
+    {":=", Kind::Becomes},
+    {"<=", Kind::LessEqual},
+    {">=", Kind::GreaterEqual},
+    {"<>", Kind::NotEqual},
+    {"..", Kind::Ellipsis},
+}};
+constexpr std::array<std::pair<char, Kind>, 17> singles = {{
+    {'+', Kind::Plus},
+    {'-', Kind::Minus},
+    {'*', Kind::Times},
+    {'/', Kind::Slash},
+    {'=', Kind::Equal},
+    {'<', Kind::Less},
+    {'>', Kind::Greater},
+    {'(', Kind::LeftParen},
+    {')', Kind::RightParen},
+    {'[', Kind::LeftBracket},
+    {']', Kind::RightBracket},
+    {',', Kind::Comma},
+    {';', Kind::Semicolon},
+    {':', Kind::Colon},
+    {'.', Kind::Period},
+    {'^', Kind::Caret},
+    {'@', Kind::At},
+}};
+
+constexpr std::array<std::pair<const char *, Kind>, 28> keywords = {{
+    {"and", Kind::And},
+    {"array", Kind::Array},
+    {"begin", Kind::Begin},
+    {"break", Kind::Break},
+    {"case", Kind::Case},
+    {"const", Kind::Const},
+    {"continue", Kind::Continue},
+    {"div", Kind::Div},
+    {"do", Kind::Do},
+    {"downto", Kind::Downto},
+    {"else", Kind::Else},
+    {"end", Kind::End},
+    {"for", Kind::For},
+    {"if", Kind::If},
+    {"mod", Kind::Mod},
+    {"not", Kind::Not},
+    {"of", Kind::Of},
+    {"or", Kind::Or},
+    {"otherwise", Kind::Otherwise},
+    {"program", Kind::Program},
+    {"repeat", Kind::Repeat},
+    {"then", Kind::Then},
+    {"to", Kind::To},
+    {"type", Kind::Type},
+    {"until", Kind::Until},
+    {"var", Kind::Var},
+    {"while", Kind::While},
+    {"xor", Kind::Xor},
+}};
+
+// Reserved in objfpc mode, though this engine has no use for them.
+constexpr std::array<const char *, 14> reservedWords = {
+    "as", "dispinterface", "except",   "exports",  "finalization",   "finally",    "initialization",
+    "is", "library",       "operator", "property", "resourcestring", "specialize", "threadvar",
+};
+
+// Free Pascal's reserved words for what this engine does not run.
+constexpr std::array<const char *, 26> unsupportedWords = {
+    "procedure",
+    "function",
+    "record",
+    "set",
+    "file",
+    "goto",
+    "label",
+    "with",
+    "uses",
+    "string",
+    "packed",
+    "object",
+    "class",
+    "nil",
+    "in",
+    "shl",
+    "shr",
+    "try",
+    "raise",
+    "unit",
+    "asm",
+    "interface",
+    "implementation",
+    "inherited",
+    "constructor",
+    "destructor",
+};
+
+// A sorted table, searched by halves: hashing every word of a program costs
+// more than the few comparisons of short words.
+Kind wordKind(const QString &word)
+{
+    using Entry = std::pair<QString, Kind>;
+    static const std::vector<Entry> kinds = [] {
+        std::vector<Entry> table;
+        table.reserve(keywords.size() + reservedWords.size() + unsupportedWords.size());
+        for (const auto &[spelt, kind] : keywords)
+            table.emplace_back(QLatin1String(spelt), kind);
+        for (const char *spelt : reservedWords)
+            table.emplace_back(QLatin1String(spelt), Kind::Reserved);
+        for (const char *spelt : unsupportedWords)
+            table.emplace_back(QLatin1String(spelt), Kind::Unsupported);
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const auto found =
+        std::lower_bound(kinds.begin(), kinds.end(), word,
+                         [](const Entry &entry, const QString &key) { return entry.first < key; });
+    return found != kinds.end() && found->first == word ? found->second : Kind::Identifier;
+}
+
 } // namespace
+
+QString spelling(Token::Kind kind)
+{
+    for (const auto &[spelt, pairKind] : pairs) {
+        if (pairKind == kind)
+            return QLatin1String(spelt);
+    }
+    for (const auto &[spelt, singleKind] : singles) {
+        if (singleKind == kind)
+            return {QLatin1Char(spelt)};
+    }
+    for (const auto &[spelt, keywordKind] : keywords) {
+        if (keywordKind == kind)
+            return QLatin1String(spelt);
+    }
+    return {};
+}
 
 Scanner::Scanner(const QString &text) : m_text(text) {}
 
@@ -57,11 +197,6 @@ void Scanner::advance()
     ++m_position;
 }
 
-void Scanner::fail(int line, int column, const QString &message) const
-{
-    throw CompileError{line, column, message};
-}
-
 // Free Pascal's objfpc mode nests comments of the same kind.
 void Scanner::skipBraceComment()
 {
@@ -77,7 +212,7 @@ void Scanner::skipBraceComment()
         advance();
     }
     if (depth > 0)
-        fail(line, column, QStringLiteral("незакрытый комментарий: нет «}»"));
+        failAt(Position{line, column}, QStringLiteral("незакрытый комментарий: нет «}»"));
 }
 
 void Scanner::skipParenComment()
@@ -98,7 +233,7 @@ void Scanner::skipParenComment()
         advance();
     }
     if (depth > 0)
-        fail(line, column, QStringLiteral("незакрытый комментарий: нет «*)»"));
+        failAt(Position{line, column}, QStringLiteral("незакрытый комментарий: нет «*)»"));
 }
 
 void Scanner::skipBlanksAndComments()
@@ -138,35 +273,42 @@ Token Scanner::next()
         return number();
     if (c == u'\'' || c == u'#')
         return string();
-    token.kind = Token::Kind::Symbol;
-    static const std::array<const char *, 5> pairs = {":=", "<=", ">=", "<>", ".."};
-    for (const char *pair : pairs) {
-        if (c == QLatin1Char(pair[0]) && peek(1) == QLatin1Char(pair[1])) {
-            token.text = QLatin1String(pair);
+    for (const auto &[spelt, kind] : pairs) {
+        if (c == QLatin1Char(spelt[0]) && peek(1) == QLatin1Char(spelt[1])) {
+            token.kind = kind;
+            token.text = QLatin1String(spelt);
             advance();
             advance();
             return token;
         }
     }
-    if (QStringLiteral("+-*/=<>()[],;:.^@").contains(c)) {
-        token.text = c;
-        advance();
-        return token;
+    for (const auto &[spelt, kind] : singles) {
+        if (c == QLatin1Char(spelt)) {
+            token.kind = kind;
+            token.text = c;
+            advance();
+            return token;
+        }
     }
-    fail(m_line, m_column, QStringLiteral("недопустимый символ «%1»").arg(c));
+    failAt(Position{m_line, m_column}, QStringLiteral("недопустимый символ «%1»").arg(c));
 }
 
 Token Scanner::word()
 {
     Token token;
-    token.kind = Token::Kind::Identifier;
     token.line = m_line;
     token.column = m_column;
     const int start = m_position;
     while (isLetter(peek()) || isDigit(peek()))
         advance();
     token.text = m_text.mid(start, m_position - start);
-    token.word = token.text.toLower();
+    // Words are ASCII: lower case without Unicode's tables.
+    token.word = token.text;
+    for (QChar &c : token.word) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    token.kind = wordKind(token.word);
     return token;
 }
 
@@ -222,21 +364,19 @@ Token Scanner::number()
     }
     token.text = m_text.mid(start, m_position - start);
     if (isLetter(peek()))
-        fail(m_line, m_column,
-             QStringLiteral("неверная запись числа «%1»").arg(token.text + peek()));
+        failAt(Position{m_line, m_column},
+               QStringLiteral("неверная запись числа «%1»").arg(token.text + peek()));
     if (isReal) {
         token.kind = Token::Kind::Real;
         const auto real = format::readReal(token.text);
         if (!real)
-            fail(token.line, token.column,
-                 QStringLiteral("неверная запись числа «%1»").arg(token.text));
+            failAt(token.position(), QStringLiteral("неверная запись числа «%1»").arg(token.text));
         token.real = *real;
         return token;
     }
     if (tooLarge || value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         if (base != 10 || tooLarge)
-            fail(token.line, token.column,
-                 QStringLiteral("слишком большое число %1").arg(token.text));
+            failAt(token.position(), QStringLiteral("слишком большое число %1").arg(token.text));
         // Free Pascal reads such a decimal as a real.
         token.kind = Token::Kind::Real;
         token.real = static_cast<long double>(value);
@@ -261,8 +401,8 @@ Token Scanner::string()
             advance();
             for (;;) {
                 if (m_position >= m_text.size() || peek() == u'\n' || peek() == u'\r')
-                    fail(line, column,
-                         QStringLiteral("незакрытая строка: нет «'» до конца строки"));
+                    failAt(Position{line, column},
+                           QStringLiteral("незакрытая строка: нет «'» до конца строки"));
                 if (peek() == u'\'') {
                     if (peek(1) == u'\'') {
                         token.text += u'\'';
@@ -286,12 +426,12 @@ Token Scanner::string()
                 advance();
             }
             if (digitValue(peek()) >= base)
-                fail(line, column, QStringLiteral("после «#» ожидался код символа"));
+                failAt(Position{line, column}, QStringLiteral("после «#» ожидался код символа"));
             int code = 0;
             while (digitValue(peek()) < base) {
                 code = code * base + digitValue(peek());
                 if (code > 255)
-                    fail(line, column, QStringLiteral("код символа больше 255"));
+                    failAt(Position{line, column}, QStringLiteral("код символа больше 255"));
                 advance();
             }
             token.text += QChar(code);

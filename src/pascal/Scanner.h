@@ -4,42 +4,100 @@
 
 #pragma once
 
+#include "Position.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace pascal {
 
-// The first error in a program's text; thrown by the scanner and the
-// compiler, caught once in Program::compile.
-struct CompileError
-{
-    int line = 0;
-    int column = 0;
-    QString message;
-};
-
 struct Token
 {
-    enum class Kind {
+    enum class Kind : std::uint8_t {
         EndOfText,
-        Identifier, // also every word of the language: `word` tells which
+        Identifier,
         Integer,
         Real,
         String, // a quoted literal, #-codes included
-        Symbol, // `text` holds it: + - * / = <> < <= > >= := ( ) [ ] , ; : . ..
+
+        // Operators and delimiters.
+        Plus,         // +
+        Minus,        // -
+        Times,        // *
+        Slash,        // /
+        Equal,        // =
+        NotEqual,     // <>
+        Less,         // <
+        LessEqual,    // <=
+        Greater,      // >
+        GreaterEqual, // >=
+        Becomes,      // :=
+        LeftParen,    // (
+        RightParen,   // )
+        LeftBracket,  // [
+        RightBracket, // ]
+        Comma,        // ,
+        Semicolon,    // ;
+        Colon,        // :
+        Period,       // .
+        Ellipsis,     // ..
+        Caret,        // ^
+        At,           // @
+
+        // Keywords.
+        And,
+        Array,
+        Begin,
+        Break,
+        Case,
+        Const,
+        Continue,
+        Div,
+        Do,
+        Downto,
+        Else,
+        End,
+        For,
+        If,
+        Mod,
+        Not,
+        Of,
+        Or,
+        Otherwise,
+        Program,
+        Repeat,
+        Then,
+        To,
+        Type,
+        Until,
+        Var,
+        While,
+        Xor,
+        // Reserved in Free Pascal's objfpc mode, of no use to this engine:
+        // no name may be spelt so.
+        Reserved,
+        // Free Pascal's reserved words for what this engine does not run
+        // (procedure, record, uses, shl …): `word` tells which.
+        Unsupported,
     };
     Kind kind = Kind::EndOfText;
     QString text; // as written (a string literal: its characters)
-    QString word; // an identifier in lower case
+    QString word; // a name or a word of the language in lower case
     std::int64_t integer = 0;
     long double real = 0;
     int line = 1;
     int column = 1;
+    Position position() const { return {line, column}; }
 };
 
-// Splits a program's text into tokens; words are case-insensitive, comments
-// `{ }`, `(* *)` and `//` are skipped.
+// How an operator, a delimiter or a keyword is spelt, for messages: ";",
+// "then".
+QString spelling(Token::Kind kind);
+
+// Splits a program's text into tokens, as go/scanner does: each word is
+// looked up once, here, and a keyword comes out as a kind of its own. Words
+// are case-insensitive; comments `{ }`, `(* *)` and `//` are skipped.
 class Scanner
 {
 public:
@@ -55,7 +113,6 @@ private:
     Token number();
     Token word();
     Token string();
-    [[noreturn]] void fail(int line, int column, const QString &message) const;
 
     const QString &m_text;
     int m_position = 0;

@@ -8,9 +8,11 @@
 // NAME.in from beside it, or nothing. The screens must be equal byte for
 // byte; where the compiled program stops with a run-time error, pascalrun
 // must have printed the same before it, stop with its own (exit status 2)
-// and name the same line. The compiled programs are kept in the build
-// folder under a hash of their text, so that only changed programs are
-// compiled again.
+// and name the same line. A program named refused_… is one Free Pascal
+// refuses to compile: pascalrun must refuse it too (exit status 1) and name
+// the line of Free Pascal's first error. The compiled programs are kept in
+// the build folder under a hash of their text, so that only changed
+// programs are compiled again.
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -116,7 +118,18 @@ std::optional<CompiledError> compiledError(const QByteArray &errors, const QStri
     return error;
 }
 
-// The engine's run-time message begins with its line: "Строка 13: …".
+// The line of Free Pascal's first error in a program it refuses:
+// "refused_x.pas(6,13) Error: Incompatible types …".
+int compileErrorLine(const QString &messages, const QString &fileName)
+{
+    const QRegularExpression place(QStringLiteral("%1\\((\\d+),\\d+\\) (Error|Fatal):")
+                                       .arg(QRegularExpression::escape(fileName)));
+    const QRegularExpressionMatch match = place.match(messages);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The engine's message begins with its line: "Строка 13: …" at run time,
+// "Строка 6, позиция 7: …" before the run.
 int engineErrorLine(const QByteArray &errors)
 {
     static const QRegularExpression place(QStringLiteral("^Строка (\\d+)"));
@@ -166,6 +179,36 @@ QString mismatch(const Outcome &expected, const Outcome &actual, const QString &
             .arg(actual.exitCode)
             .arg(engineSays);
     return {};
+}
+
+// Runs the compiled program and pascalrun on the same input: where they
+// part ways, or empty.
+QString screenMismatch(const QString &compiled, const QString &source, const QString &input)
+{
+    const Outcome expected = runProgram(compiled, {}, input);
+    const Outcome actual = runProgram(QStringLiteral(PASCALRUN), {source}, input);
+    if (!expected.finished)
+        return QStringLiteral("the compiled program did not finish");
+    if (!actual.finished)
+        return QStringLiteral("pascalrun did not finish");
+    return mismatch(expected, actual, QFileInfo(source).fileName());
+}
+
+// Where pascalrun fails to refuse a program Free Pascal refuses (its
+// messages given) at the same line, or empty.
+QString refusalMismatch(const QString &source, const QString &input, const QString &messages)
+{
+    const int line = compileErrorLine(messages, QFileInfo(source).fileName());
+    if (line <= 0)
+        return "Free Pascal's messages name no line:\n" + messages;
+    const Outcome refused = runProgram(QStringLiteral(PASCALRUN), {source}, input);
+    if (refused.finished && refused.exitCode == 1 && refused.output.isEmpty()
+        && engineErrorLine(refused.errors) == line)
+        return {};
+    return QStringLiteral("Free Pascal refuses it at line %1; pascalrun exits with %2 and says: %3")
+        .arg(line)
+        .arg(refused.exitCode)
+        .arg(QString::fromUtf8(refused.errors).trimmed());
 }
 
 } // namespace
@@ -307,17 +350,16 @@ void tst_pascal_differential::sameScreen()
     QFETCH(QString, source);
     QFETCH(QString, input);
     QFETCH(QString, compiled);
-    const QString rowName = QString::fromUtf8(QTest::currentDataTag());
-    QVERIFY2(!m_compileFailures.contains(rowName),
-             qPrintable("Free Pascal does not compile " + source + ":\n"
-                        + m_compileFailures.value(rowName)));
-
-    const Outcome expected = runProgram(compiled, {}, input);
-    const Outcome actual = runProgram(QStringLiteral(PASCALRUN), {source}, input);
-    const QString difference =
-        !expected.finished ? QStringLiteral("the compiled program did not finish")
-        : !actual.finished ? QStringLiteral("pascalrun did not finish")
-                           : mismatch(expected, actual, QFileInfo(source).fileName());
+    const auto failure = m_compileFailures.constFind(QString::fromUtf8(QTest::currentDataTag()));
+    const bool compiles = failure == m_compileFailures.constEnd();
+    QString difference;
+    if (QFileInfo(source).fileName().startsWith(QLatin1String("refused_")))
+        difference = compiles ? "Free Pascal compiles " + source + ", which it should refuse"
+                              : refusalMismatch(source, input, *failure);
+    else if (!compiles)
+        difference = "Free Pascal does not compile " + source + ":\n" + *failure;
+    else
+        difference = screenMismatch(compiled, source, input);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -4,8 +4,9 @@
 
 // A program file's bytes and the text the engine reads from them: UTF-8
 // with and without its mark, UTF-16 with its mark, Windows-1251 for the
-// rest; and which bytes are no text file at all. The byte strings were
-// made by Python's own codecs from the texts beside them.
+// rest; the line ends a program text has whatever the file came with; and
+// which bytes are no text file at all. The byte strings were made by
+// Python's own codecs from the texts beside them.
 
 #include "pascal/Encoding.h"
 
@@ -22,6 +23,8 @@ class TestPascalEncoding : public QObject
 private slots:
     void decodesEachEncoding_data();
     void decodesEachEncoding();
+    void programTextHasPlainLineEnds_data();
+    void programTextHasPlainLineEnds();
     void tellsBinaryFromText_data();
     void tellsBinaryFromText();
 };
@@ -92,6 +95,38 @@ void TestPascalEncoding::decodesEachEncoding()
     QCOMPARE(pascal::detectEncoding(bytes), encoding);
     QCOMPARE(pascal::decodeSource(bytes), text);
     QVERIFY(!pascal::looksBinary(bytes));
+}
+
+void TestPascalEncoding::programTextHasPlainLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("LF") << QByteArray("program p;\nbegin\nend.\n")
+                        << QStringLiteral("program p;\nbegin\nend.\n");
+    QTest::newRow("CR LF") << QByteArray("program p;\r\nbegin\r\nend.\r\n")
+                           << QStringLiteral("program p;\nbegin\nend.\n");
+    QTest::newRow("CR alone, an old Macintosh's")
+        << QByteArray("program p;\rbegin\rend.\r") << QStringLiteral("program p;\nbegin\nend.\n");
+    QTest::newRow("mixed: CR CR LF is two line ends, LF CR too")
+        << QByteArray("a\r\r\nb\n\rc\r\nd") << QStringLiteral("a\n\nb\n\nc\nd");
+    QTest::newRow("CR alone in Windows-1251")
+        << QByteArray::fromHex("77726974656C6E2827CFF0E8E2E5F227290D3B")
+        << QStringLiteral("writeln('Привет')\n;");
+    QTest::newRow("CR LF in UTF-16 LE")
+        << QByteArray::fromHex("FFFE61000D000A0062000D00") << QStringLiteral("a\nb\n");
+    QTest::newRow("line and paragraph separators in UTF-8 are blanks")
+        << QByteArray::fromHex("626567696EE280A8782E20E280A9656E642E")
+        << QStringLiteral("begin x.  end.");
+}
+
+// The one function through which the window and pascalrun read a program
+// file: lines end where Free Pascal ends them, at LF, CR LF or CR.
+void TestPascalEncoding::programTextHasPlainLineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(pascal::programText(bytes), text);
 }
 
 void TestPascalEncoding::tellsBinaryFromText_data()

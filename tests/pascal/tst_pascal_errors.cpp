@@ -115,6 +115,9 @@ void TestPascalErrors::errors_data()
         "имя «sum» уже объявлено");
     row("an objfpc reserved word as a name", "var property: integer;\nbegin\nend.\n", 1, 5,
         "ожидалось имя, а встретилось «property»");
+    row("a reserved word the engine does not run as a name",
+        "var x: integer;\n    procedure: integer;\nbegin\nend.\n", 2, 5,
+        "процедуры и функции программы не поддерживаются");
     row("constant for limit beyond the variable's range",
         "var b: 1..5;\nbegin\n  for b := 1 to 7 do\n    writeln(b);\nend.\n", 3, 17,
         "значение 7 вне диапазона 1..5");
@@ -129,6 +132,33 @@ void TestPascalErrors::errors_data()
     row("string compared", "var c: char;\nbegin\n  if c = 'ab' then;\nend.\n", 3, 8,
         "сравнение строк не поддерживается");
     row("invalid character", "begin\n  writeln(1 ? 2);\nend.\n", 2, 13, "недопустимый символ «?»");
+    // An index of another ordinal type than the array's: Free Pascal's
+    // «Incompatible types», at the start of the index.
+    row("an integer index on a char-indexed array",
+        "var cnt: array['a'..'z'] of integer; c: char;\nbegin\n  cnt[ord(c)] := 1;\nend.\n", 3, 7,
+        "несовместимые типы: ожидался char, а получен integer");
+    row("a char index on an integer-indexed array",
+        "var a: array[1..5] of integer; c: char;\nbegin\n  a[c] := 2;\nend.\n", 3, 5,
+        "несовместимые типы: ожидался integer, а получен char");
+    row("a boolean index on an integer-indexed array",
+        "var a: array[1..5] of integer;\nbegin\n  a[true] := 3;\nend.\n", 3, 5,
+        "несовместимые типы: ожидался integer, а получен boolean");
+    row("a second index of the wrong type",
+        "var m: array[1..2, 'a'..'c'] of integer;\nbegin\n  m[1, 2] := 3;\nend.\n", 3, 8,
+        "несовместимые типы: ожидался char, а получен integer");
+    row("a constant char index out of range",
+        "var cnt: array['a'..'z'] of integer;\nbegin\n  cnt['B'] := 1;\nend.\n", 3, 7,
+        "индекс 'B' вне границ массива cnt ['a'..'z']");
+    row("bounds of a char range the wrong way round",
+        "var cnt: array['z'..'a'] of integer;\nbegin\nend.\n", 1, 16,
+        "неверные границы массива: нижняя 'z' больше верхней 'a'");
+    // Names of units the subset has not got are unknown, as for Free Pascal
+    // without their `uses`.
+    row("max undeclared", "var x: integer;\nbegin\n  writeln(max(x, 1));\nend.\n", 3, 11,
+        "неизвестное имя «max»");
+    row("min undeclared", "var x: integer;\nbegin\n  x := min(x, 1);\nend.\n", 3, 8,
+        "неизвестное имя «min»");
+    row("clrscr undeclared", "begin\n  clrscr;\nend.\n", 2, 3, "неизвестное имя «clrscr»");
 }
 
 void TestPascalErrors::errors()

@@ -482,7 +482,7 @@ QString checkReplayAndCopy(const std::shared_ptr<const pascal::Program> &program
     // The same run again from its recording: the same steps.
     pascal::Run::Options replayOptions;
     replayOptions.clock = [] { return std::uint64_t(1); };
-    replayOptions.replay = run.recording();
+    replayOptions.replay = std::make_shared<pascal::Recording>(run.recording());
     pascal::Run replay(program, replayOptions);
     QString failure;
     QString replayedScreen;

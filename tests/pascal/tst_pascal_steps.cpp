@@ -101,10 +101,13 @@ private slots:
     void runtimeErrors();
     void streamInput_data();
     void streamInput();
+    void realsAtTheEndOfInput_data();
+    void realsAtTheEndOfInput();
     void interactiveInput();
     void refusedInputChangesNothing();
     void leftoverMistakeAsksAgain();
     void replay();
+    void copyReplaysTheCourseLengthenedSince();
     void copiedRunGoesOnAlone();
     void finalStepRepeats();
     void valuesAndSpelling();
@@ -368,6 +371,14 @@ void TestPascalSteps::runtimeErrors_data()
                           "end.\n")
         << QString() << QStringLiteral("Строка 4: индекс 6 вне границ массива a [1..5]")
         << QStringLiteral("4 W:- R:i L:3-4 error");
+    QTest::newRow("a char index out of its range names the letters")
+        << QStringLiteral("var cnt: array['a'..'e'] of integer; c: char;\n"
+                          "begin\n"
+                          "  c := 'B';\n"
+                          "  cnt[c] := 1;\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: индекс 'B' вне границ массива cnt ['a'..'e']")
+        << QStringLiteral("4 W:- R:- L:- error");
     QTest::newRow("stored value out of integer's range")
         << QStringLiteral("var x: integer;\n"
                           "begin\n"
@@ -549,6 +560,45 @@ void TestPascalSteps::streamInput()
     QCOMPARE(outcome.error, error);
 }
 
+// Free Pascal's rule for a real read where the input ends: 0 where only
+// blanks or line ends are left (and taken), its error 106 where nothing is.
+// The screens are what Free Pascal prints for these inputs.
+void TestPascalSteps::realsAtTheEndOfInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("error");
+
+    const QString stop = QStringLiteral("входные данные кончились, а нужно ещё число");
+    QTest::newRow("a number and a line end")
+        << QStringLiteral("7\n") << QStringLiteral("7.0\n0.0\n") << "Строка 5: " + stop;
+    QTest::newRow("a number and a blank")
+        << QStringLiteral("7 ") << QStringLiteral("7.0\n0.0\n") << "Строка 5: " + stop;
+    QTest::newRow("a number alone")
+        << QStringLiteral("7") << QStringLiteral("7.0\n") << "Строка 4: " + stop;
+    QTest::newRow("a line end alone")
+        << QStringLiteral("\n") << QStringLiteral("0.0\n") << "Строка 4: " + stop;
+    QTest::newRow("nothing") << QString() << QString() << "Строка 3: " + stop;
+    QTest::newRow("three numbers")
+        << QStringLiteral("7 8\n9\n") << QStringLiteral("7.0\n8.0\n9.0\n") << QString();
+}
+
+void TestPascalSteps::realsAtTheEndOfInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, screen);
+    QFETCH(QString, error);
+    const Outcome outcome = runToEnd(QStringLiteral("var x: real;\n"
+                                                    "begin\n"
+                                                    "  read(x); writeln(x:0:1);\n"
+                                                    "  read(x); writeln(x:0:1);\n"
+                                                    "  read(x); writeln(x:0:1);\n"
+                                                    "end.\n"),
+                                     input);
+    QCOMPARE(outcome.screen, screen);
+    QCOMPARE(outcome.error, error);
+}
+
 void TestPascalSteps::interactiveInput()
 {
     const auto program = compiled(QStringLiteral("var a, b: integer;\n"
@@ -662,7 +712,7 @@ void TestPascalSteps::replay()
 
     Run::Options again;
     again.clock = [] { return std::uint64_t{999}; };
-    again.replay = first.recording();
+    again.replay = std::make_shared<Recording>(first.recording());
     Run second(program, again);
     QString replayed;
     for (int k = 0; k < 20 && !second.isOver(); ++k) {
@@ -680,6 +730,55 @@ void TestPascalSteps::replay()
     Run one(fixed);
     Run two(fixed);
     QCOMPARE(one.step().output, two.step().output);
+}
+
+// A viewer's way back: a copy kept from the start replays the seeds and
+// lines the run drew after the copy was made, since the recording is
+// shared; a mistake left over from a line replays as it went, without
+// waiting.
+void TestPascalSteps::copyReplaysTheCourseLengthenedSince()
+{
+    const auto program = compiled(QStringLiteral("var x, a, b: integer;\n"
+                                                 "begin\n"
+                                                 "  randomize;\n"
+                                                 "  read(a);\n"
+                                                 "  read(b);\n"
+                                                 "  x := random(1000000) + a + b;\n"
+                                                 "  writeln(x);\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    const auto course = std::make_shared<Recording>();
+    std::uint64_t tick = 7;
+    Run::Options options;
+    options.clock = [&tick] { return tick++; };
+    options.replay = course;
+    Run run(program, options);
+    const Run kept = run;
+    QString screen;
+    for (const QString &typed : {QStringLiteral("1 x"), QStringLiteral("2")}) {
+        for (Step step = run.step();; step = run.step()) {
+            screen += step.output;
+            *course = run.recording();
+            if (step.kind == Step::Kind::WaitingForInput)
+                break;
+        }
+        QCOMPARE(run.supplyInput(typed), std::nullopt);
+        *course = run.recording();
+    }
+    while (!run.isOver())
+        screen += run.step().output;
+    QCOMPARE(screen, QStringLiteral("1 x\n«x» — не целое число. Введите целое число.\n2\n%1\n")
+                         .arg(run.value(Location{0, {0, 0}}).integer));
+
+    Run copy = kept;
+    QString replayed;
+    while (!copy.isOver()) {
+        const Step step = copy.step();
+        QVERIFY(step.kind != Step::Kind::WaitingForInput);
+        replayed += step.output;
+    }
+    QCOMPARE(replayed, screen);
+    QCOMPARE(copy.recording().randomizeSeeds, (std::vector<std::uint64_t>{7}));
 }
 
 void TestPascalSteps::copiedRunGoesOnAlone()

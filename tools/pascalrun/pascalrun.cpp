@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
                           .arg(file.fileName(), file.errorString()));
         return exitUsage;
     }
-    const QString text = pascal::decodeSource(file.readAll());
+    const QString text = pascal::programText(file.readAll());
 
     auto compiled = pascal::Program::compile(text);
     if (const auto *diagnostic = std::get_if<pascal::Diagnostic>(&compiled)) {

@@ -1,0 +1,1 @@
+program oldmac;{ Saved with the line ends of an old Macintosh: a carriage return alone. }var  a: array[1..3] of integer;  i: integer;begin  for i := 1 to 3 do    a[i] := i * i;  writeln(a[1], ' ', a[3]);  i := 4;  writeln(a[i]);end.
