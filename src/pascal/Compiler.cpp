@@ -708,6 +708,7 @@ IndexRange Compiler::parseIndexRange()
 //              ("forward" ";" | declarations "begin" statements "end" ";")
 void Compiler::parseSubprogram()
 {
+    const Depth depth(*this);
     const bool function = is(Kind::Function);
     advance();
     const Token nameAt = m_token;

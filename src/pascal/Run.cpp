@@ -822,6 +822,17 @@ Step Run::step()
     return m_state->step();
 }
 
+Call::~Call()
+{
+    std::shared_ptr<const Call> next = std::move(caller);
+    // The caller's last owner takes the caller's own caller before it goes.
+    // (Every call is made non-const; the chain only shows it as const.)
+    while (next && next.use_count() == 1) {
+        std::shared_ptr<const Call> after = std::move(const_cast<Call &>(*next).caller);
+        next = std::move(after);
+    }
+}
+
 std::vector<const Call *> Step::calls() const
 {
     std::vector<const Call *> active(static_cast<std::size_t>(depth));

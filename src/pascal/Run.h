@@ -55,6 +55,15 @@ struct Argument
 // Never changed once made: every step that shows the call shares it.
 struct Call
 {
+    Call() = default;
+    Call(const Call &) = default;
+    Call &operator=(const Call &) = default;
+    Call(Call &&) = default;
+    Call &operator=(Call &&) = default;
+    // Lets a long chain of callers go one by one, not by as deep a
+    // recursion.
+    ~Call();
+
     int subprogram = -1;                // index into Program::subprograms()
     int line = 0;                       // the line it was called from
     std::uint64_t number = 0;           // the run's n-th call, from 1: tells calls apart
