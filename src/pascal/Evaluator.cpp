@@ -314,11 +314,14 @@ void Evaluator::storeOrdinal(int variable, int offset, std::int64_t value)
 
 void Evaluator::storeReal(int offset, long double value)
 {
+    m_memory->cells[static_cast<std::size_t>(offset)] = std::bit_cast<std::int64_t>(stored(value));
+}
+
+double Evaluator::stored(long double value)
+{
     // An infinity or NaN can only come from input, where Free Pascal takes it.
-    const double stored = std::isfinite(value)
-                              ? static_cast<double>(checkedReal(value, RealKind::Double))
-                              : static_cast<double>(value);
-    m_memory->cells[static_cast<std::size_t>(offset)] = std::bit_cast<std::int64_t>(stored);
+    return std::isfinite(value) ? static_cast<double>(checkedReal(value, RealKind::Double))
+                                : static_cast<double>(value);
 }
 
 Operand &Evaluator::temporary(int index)

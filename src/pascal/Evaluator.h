@@ -101,6 +101,9 @@ public:
     // Stores into a variable or cell, checking the value fits it.
     void storeOrdinal(int variable, int offset, std::int64_t value);
     void storeReal(int offset, long double value);
+    // A real as a real variable holds it: a double, a value beyond its
+    // range stopping the run.
+    double stored(long double value);
     // The running call's temporary.
     Operand &temporary(int index);
 

@@ -526,7 +526,9 @@ void RunState::call(const Instruction &instruction, Evaluator &evaluator)
         Argument &taken = made->arguments[k];
         if (!parameter.isArray() && !parameter.isReference()) {
             if (parameter.type == BaseType::Real) {
-                passed[k].value.real = evaluator.real(argument.value);
+                // As an assignment stores it: Free Pascal's x87 stops at the
+                // next operation, in the call; the engine at the call.
+                passed[k].value.real = evaluator.stored(evaluator.real(argument.value));
             } else {
                 const std::int64_t value = evaluator.ordinal(argument.value);
                 // Free Pascal checks the value against the parameter's range

@@ -769,6 +769,20 @@ void TestPascalSteps::runtimeErrors_data()
                           "end.\n")
         << QString() << QStringLiteral("Строка 9: значение 12 вне диапазона 0..9")
         << QStringLiteral("9 W:- R:n L:- C:- error");
+    // Free Pascal's x87 stops at its next operation, inside the call: the
+    // engine stops at the call, as an assignment of the value would.
+    QTest::newRow("a real beyond a real parameter's range")
+        << QStringLiteral("var r: real;\n"
+                          "procedure Show(x: real);\n"
+                          "begin\n"
+                          "  writeln(x)\n"
+                          "end;\n"
+                          "begin\n"
+                          "  r := 1e300;\n"
+                          "  Show(r * 0.1 * 1e10)\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 8: переполнение вещественного числа")
+        << QStringLiteral("8 W:- R:r L:- C:- error");
     QTest::newRow("a division in a function inside write")
         << QStringLiteral("function Share(t, p: integer): integer;\n"
                           "begin\n"
