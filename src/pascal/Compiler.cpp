@@ -186,6 +186,20 @@ const Compiler::Symbol *Compiler::findSymbol(const QString &word) const
     return nullptr;
 }
 
+// The variable the token names: a variable's, or, inside a function, the
+// function's own name, its Result; −1 for any other token.
+int Compiler::variableNamed() const
+{
+    if (!is(Kind::Identifier))
+        return -1;
+    const Symbol *symbol = findSymbol(m_token.word);
+    if (!symbol)
+        return -1;
+    if (symbol->kind == Symbol::Kind::Variable)
+        return symbol->index;
+    return resultOf(*symbol);
+}
+
 // The Result variable that a function's name stands for inside its own
 // body, and in the subprograms declared in it; −1 elsewhere, where the
 // name calls it.
@@ -1184,8 +1198,7 @@ CallArgument Compiler::parseArgument(int parameter, int number)
     // var and out: a variable of exactly the parameter's type.
     const QString mode =
         declared.kind == Variable::Kind::Out ? QStringLiteral("out") : QStringLiteral("var");
-    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+    if (variableNamed() < 0)
         fail(QStringLiteral("параметру %1 нужна переменная, а не выражение").arg(mode));
     argument.target = parseDesignator();
     if (!is(Kind::Comma) && !is(Kind::RightParen))
@@ -1226,8 +1239,7 @@ CallArgument Compiler::parseArrayArgument(int parameter, int number)
     const TypeInfo type = typeOf(parameter);
     const QString expected = arrayTypeText(type.ranges, type.open, type.name);
     const Token at = m_token;
-    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    if (!symbol || symbol->kind != Symbol::Kind::Variable) {
+    if (variableNamed() < 0) {
         const int value = parseExpression();
         argumentMismatch(number, expected, Typing::typeName(m_typing.typeOf(value)),
                          m_typing.node(value).start());
@@ -1473,8 +1485,7 @@ WriteArgument Compiler::parseWriteArgument()
 Target Compiler::parseReadTarget()
 {
     const Token at = m_token;
-    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+    if (variableNamed() < 0)
         fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(tokenText(m_token)));
     const Target target = parseDesignator();
     checkWritable(target, at);
@@ -1586,8 +1597,7 @@ void Compiler::parseForStatement()
     const Token at = m_token;
     advance();
     const Token variableAt = m_token;
-    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+    if (variableNamed() < 0)
         fail(QStringLiteral("ожидалась переменная цикла, а встретилось «%1»")
                  .arg(tokenText(m_token)));
     Instruction enter;
@@ -1603,6 +1613,10 @@ void Compiler::parseForStatement()
     if (variable.isReference())
         failAt(variableAt.position(),
                QStringLiteral("переменная цикла не может быть параметром var или out"));
+    if (variable.inFrame() && variable.subprogram != routine().subprogram)
+        failAt(variableAt.position(),
+               QStringLiteral("переменная цикла должна быть своей переменной подпрограммы или "
+                              "переменной программы"));
     checkWritable(enter.target, variableAt);
     const TypeInfo type = targetType(enter.target);
     expect(Kind::Becomes);
@@ -1848,11 +1862,10 @@ int Compiler::parseFunctionCall(Symbol symbol)
 Target Compiler::parseDesignator(bool rows)
 {
     const Token at = m_token;
-    const Symbol *symbol = findSymbol(m_token.word);
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
-        fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(m_token.text));
     Target target;
-    target.variable = symbol->index;
+    target.variable = variableNamed();
+    if (target.variable < 0)
+        fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(m_token.text));
     advance();
     const Variable &variable = m_data->variables[static_cast<std::size_t>(target.variable)];
     std::size_t count = 0;

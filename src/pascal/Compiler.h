@@ -201,6 +201,7 @@ private:
     void declare(const Token &at, const QString &name, Symbol symbol);
     Routine &routine() { return m_routines.back(); }
     int resultOf(const Symbol &symbol) const;
+    int variableNamed() const;
 
     // Instructions
 

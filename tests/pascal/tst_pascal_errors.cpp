@@ -211,6 +211,11 @@ void TestPascalErrors::errors_data()
     row("a var parameter as a for loop's variable",
         "procedure p(var n: integer);\nbegin\n  for n := 1 to 3 do;\nend;\nbegin\nend.\n", 3, 7,
         "переменная цикла не может быть параметром var или out");
+    row("an outer call's variable as a for loop's",
+        "procedure p;\nvar i: integer;\n  procedure q;\n  begin\n    for i := 1 to 2 do;\n  end;\n"
+        "begin\nend;\nbegin\nend.\n",
+        5, 9,
+        "переменная цикла должна быть своей переменной подпрограммы или переменной программы");
     row("the loop's variable to a var parameter",
         "procedure q(var x: integer);\nbegin\nend;\nvar i: integer;\nbegin\n"
         "  for i := 1 to 2 do q(i);\nend.\n",
