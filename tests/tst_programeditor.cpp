@@ -134,6 +134,8 @@ private slots:
     void rowsAreTheListingsRows();
     void aClickBetweenLettersLandsOnItsRow();
     void numbersWidenForLongPrograms();
+    void theCaretStartsOnTheLineAskedFor_data();
+    void theCaretStartsOnTheLineAskedFor();
 
     void editingKeys_data();
     void editingKeys();
@@ -250,6 +252,28 @@ void TestProgramEditor::numbersWidenForLongPrograms()
             inkInColumn = inkInColumn || image.pixel(x, y) == numberGrey;
     }
     QVERIFY(inkInColumn);
+}
+
+void TestProgramEditor::theCaretStartsOnTheLineAskedFor_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QPoint>("caret");
+    QTest::newRow("the first line") << 1 << QPoint(1, 1);
+    QTest::newRow("a line in the middle") << 14 << QPoint(1, 14);
+    QTest::newRow("the last line") << 30 << QPoint(1, 30);
+    QTest::newRow("before the first") << 0 << QPoint(1, 1);
+    QTest::newRow("past the last") << 31 << QPoint(1, 30);
+}
+
+void TestProgramEditor::theCaretStartsOnTheLineAskedFor()
+{
+    QFETCH(int, line);
+    QFETCH(QPoint, caret);
+
+    EditorFixture edit(lessonText, line);
+    QCOMPARE(caretOf(edit.editor), caret);
+    // In sight, for typing at once.
+    QVERIFY(edit.editor.viewport()->rect().contains(edit.editor.cursorRect()));
 }
 
 void TestProgramEditor::editingKeys_data()

@@ -115,6 +115,7 @@ private slots:
     void aFailedSaveSaysWhyAndGoesNoFurther();
     void anEncodingChangeIsTold();
     void recoveryQuestion();
+    void anAnswerAfterTheSavingIsGoneDoesNothing();
 
 private:
     QTemporaryDir m_home;
@@ -523,6 +524,33 @@ void TestProgramFiles::recoveryQuestion()
     QApplication::processEvents();
     QCOMPARE(answers, 2);
     QVERIFY(!restore);
+}
+
+void TestProgramFiles::anAnswerAfterTheSavingIsGoneDoesNothing()
+{
+    ProgramDocument document;
+    document.openText(ProgramDocument::Origin::New, "Новая программа", programText);
+    document.setText(programText + "{ ещё }\n");
+    auto saving = std::make_unique<ProgramSaving>(m_window.get(), &document);
+    int saved = 0;
+    saving->saveAs([&saved] { ++saved; });
+    QFileDialog *dialog = shown<QFileDialog>(*m_window);
+    QVERIFY(dialog);
+    saving.reset();
+    chooseName(dialog, m_folder->path(), "p");
+    QCOMPARE(saved, 0);
+    QVERIFY(!QFile::exists(path("p.pas")));
+    QVERIFY(document.isModified());
+
+    saving = std::make_unique<ProgramSaving>(m_window.get(), &document);
+    saving->settleChanges([&saved] { ++saved; });
+    QMessageBox *box = shown<QMessageBox>(*m_window);
+    QVERIFY(box);
+    saving.reset();
+    buttonSaying(box, "Не сохранять")->click();
+    QApplication::processEvents();
+    QCOMPARE(saved, 0);
+    QVERIFY(document.isModified());
 }
 
 QTEST_MAIN(TestProgramFiles)

@@ -200,7 +200,7 @@ void ProgramEditor::beginSession(ProgramDocument *document, int line)
     m_loading = true;
     setPlainText(document->text());
     m_loading = false;
-    QTextCursor caret(this->document()->findBlockByNumber(std::max(0, line - 1)));
+    QTextCursor caret(this->document()->findBlockByNumber(std::clamp(line, 1, blockCount()) - 1));
     setTextCursor(caret);
     ensureCursorVisible();
     // Another program in its place (opened, taken back after a crash) is

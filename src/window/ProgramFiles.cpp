@@ -218,10 +218,12 @@ void ProgramSaving::saveAs(std::function<void()> saved)
 {
     if (!m_document)
         return;
+    // The dialog may outlive this object: the answer then goes nowhere.
+    QPointer<ProgramSaving> self(this);
     ProgramFiles::askWhereToSave(m_window, *m_document,
-                                 [this, saved = std::move(saved)](const QString &path) {
-                                     if (m_document)
-                                         finish(m_document->saveAs(path), saved);
+                                 [self, saved = std::move(saved)](const QString &path) {
+                                     if (self && self->m_document)
+                                         self->finish(self->m_document->saveAs(path), saved);
                                  });
 }
 
@@ -245,13 +247,15 @@ void ProgramSaving::settleChanges(std::function<void()> proceed)
         proceed();
         return;
     }
+    QPointer<ProgramSaving> self(this);
     ProgramFiles::askToSaveChanges(
-        m_window, *m_document, [this, proceed = std::move(proceed)](ProgramFiles::Answer answer) {
+        m_window, *m_document, [self, proceed = std::move(proceed)](ProgramFiles::Answer answer) {
+            if (!self || !self->m_document)
+                return;
             switch (answer) {
-            case ProgramFiles::Answer::Save: save(proceed); break;
+            case ProgramFiles::Answer::Save: self->save(proceed); break;
             case ProgramFiles::Answer::Discard:
-                if (m_document)
-                    m_document->discardChanges();
+                self->m_document->discardChanges();
                 proceed();
                 break;
             case ProgramFiles::Answer::Cancel: break;
