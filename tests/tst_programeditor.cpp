@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -130,6 +131,7 @@ class TestProgramEditor : public QObject
     Q_OBJECT
 
 private slots:
+    void looksLikeTheListing_data();
     void looksLikeTheListing();
     void rowsAreTheListingsRows();
     void aClickBetweenLettersLandsOnItsRow();
@@ -149,28 +151,55 @@ private slots:
     void errorGoesOnceTheTextIsRight();
     void aProgramThatCompilesShowsNothing();
     void aBurstOfTypingIsCheckedOnce();
+    void aMissingEndMarksTheLastLine_data();
     void aMissingEndMarksTheLastLine();
+    void theEmptyLastLineHasNoNumber();
+    void theViewFollowsTheCaretAlongALongLine();
     void theMarkFollowsItsLine();
 
     void assistiveToolsReadNameTextAndCaret();
 };
 
+void TestProgramEditor::looksLikeTheListing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the lesson, longer than the box") << lessonText;
+    // On a panel as tall as the box, with its lower edge.
+    // Every line within the column: the listing cuts the tops of tall
+    // letters on a line longer than its column, the editor draws them whole.
+    QTest::newRow("a program of one's own shorter than the box")
+        << QStringLiteral("program sum;\nvar\n  i, s: integer;\n  A: array[1..5] of integer;\n"
+                          "begin\n  s := 0;\n  for i := 1 to 5 do\n  begin\n    A[i] := i * i;\n"
+                          "    s := s + A[i];\n  end;\n  writeln('Сумма: ', s);\nend.\n");
+}
+
 void TestProgramEditor::looksLikeTheListing()
 {
-    // The lesson's listing after Stop (every line black), beside the editor
-    // of the same text, the same size, without its caret.
+    QFETCH(QString, text);
+
+    // The listing with every line black (the lesson after Stop, a program
+    // just opened), beside the editor of the same text, the same size,
+    // without its caret.
     TForm1 form;
     form.show();
+    if (text != lessonText) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath("sum.pas"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        QVERIFY(form.openProgramFile(file.fileName()));
+    }
     TForm1Access::MarkLines(form, {});
     QApplication::processEvents();
     const QImage listing = form.ScrollBox1->grab().toImage();
 
-    EditorFixture edit(lessonText, 1, form.ScrollBox1->size());
+    EditorFixture edit(text, 1, form.ScrollBox1->size());
     edit.editor.clearFocus();
     const QImage editor = edit.picture();
     QCOMPARE(editor.size(), listing.size());
 
-    // Everything left of the scroll bar, whose slider differs: the listing
+    // Everything left of a scroll bar, whose slider differs: the listing
     // scrolls by pixels, the editor by rows. Letters drawn by two paths may
     // differ in their anti-aliased edges: a pixel counts as different when
     // a channel differs by more than 4 of 255, and at most one in ten
@@ -178,10 +207,14 @@ void TestProgramEditor::looksLikeTheListing()
     const qreal scale = listing.devicePixelRatio();
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
         QCOMPARE(scale, 2.0);
-    const int barLeft =
-        form.ScrollBox1->verticalScrollBar()->mapTo(form.ScrollBox1, QPoint(0, 0)).x();
-    QCOMPARE(edit.editor.verticalScrollBar()->mapTo(&edit.editor, QPoint(0, 0)).x(), barLeft);
-    const int width = qRound(barLeft * scale);
+    const QScrollBar *bar = form.ScrollBox1->verticalScrollBar();
+    QCOMPARE(edit.editor.verticalScrollBar()->isVisible(), bar->isVisible());
+    int width = listing.width();
+    if (bar->isVisible()) {
+        const int barLeft = bar->mapTo(form.ScrollBox1, QPoint(0, 0)).x();
+        QCOMPARE(edit.editor.verticalScrollBar()->mapTo(&edit.editor, QPoint(0, 0)).x(), barLeft);
+        width = qRound(barLeft * scale);
+    }
     int different = 0;
     for (int y = 0; y < listing.height(); ++y)
         for (int x = 0; x < width; ++x) {
@@ -191,6 +224,7 @@ void TestProgramEditor::looksLikeTheListing()
                 || qAbs(qBlue(a) - qBlue(b)) > 4)
                 ++different;
         }
+    qInfo("%d of %d pixels differ by more than 4 of 255", different, width * listing.height());
     QVERIFY2(different <= width * listing.height() / 10000,
              qPrintable(QStringLiteral("%1 pixels differ").arg(different)));
 }
@@ -555,20 +589,66 @@ void TestProgramEditor::aBurstOfTypingIsCheckedOnce()
     QCOMPARE(errors.count(), 1);
 }
 
+void TestProgramEditor::aMissingEndMarksTheLastLine_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString withoutEnd = lessonProgram.mid(0, 29).join('\n');
+    QTest::newRow("no line break after the last line") << withoutEnd;
+    QTest::newRow("a line break after the last line") << withoutEnd + '\n';
+    QTest::newRow("empty lines after the last line") << withoutEnd + "\n\n\n";
+}
+
 void TestProgramEditor::aMissingEndMarksTheLastLine()
 {
-    EditorFixture edit(lessonText, 30);
-    QTest::keyClick(&edit.editor, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClick(&edit.editor, Qt::Key_Delete);
-    QTest::keyClick(&edit.editor, Qt::Key_Backspace);
-    edit.editor.checkNow();
+    QFETCH(QString, text);
+
+    const int last = text.endsWith("\n\n") ? 31 : 29;
+    EditorFixture edit(text, last);
     QVERIFY(edit.editor.error());
     // The engine places it past the text; the editor marks where the text
-    // stops short, the last line, scrolled into view.
+    // stops short as the listing does, on its last line, in view. A last
+    // line break leaves no line of its own.
     QVERIFY(edit.editor.error()->line >= 29);
-    QCOMPARE(edit.editor.blockCount(), 29);
     const int firstShown = edit.editor.cursorForPosition({0, 0}).blockNumber() + 1;
-    QCOMPARE(edit.redRows(), QList<int>{29 - firstShown + 1});
+    QCOMPARE(edit.redRows(), QList<int>{last - firstShown + 1});
+}
+
+void TestProgramEditor::theEmptyLastLineHasNoNumber()
+{
+    EditorFixture edit("begin\nend.\n", 3);
+    const auto numbered = [&edit] {
+        const QImage image = edit.picture();
+        const qreal scale = image.devicePixelRatio();
+        const QRect code = edit.editor.viewport()->geometry();
+        QList<int> rows;
+        for (int row = 1; row <= 4; ++row) {
+            bool ink = false;
+            for (int y = code.top() + (row - 1) * 29; y < code.top() + row * 29; ++y)
+                for (int x = edit.editor.frameWidth(); x < code.left() - 15; ++x)
+                    ink = ink || image.pixel(int(x * scale), int(y * scale)) != qRgb(255, 255, 255);
+            if (ink)
+                rows << row;
+        }
+        return rows;
+    };
+    // As in the listing: two lines, the caret on the empty row after them.
+    QCOMPARE(numbered(), (QList<int>{1, 2}));
+    QCOMPARE(caretOf(edit.editor), QPoint(1, 3));
+    type(&edit.editor, "{ }");
+    QCOMPARE(numbered(), (QList<int>{1, 2, 3}));
+}
+
+void TestProgramEditor::theViewFollowsTheCaretAlongALongLine()
+{
+    const QString longLine = "  writeln('" + QString(60, 'x') + "');";
+    EditorFixture edit("begin\n" + longLine + "\nend.", 2);
+    // No scroll bar across, as the listing has none.
+    QVERIFY(!edit.editor.horizontalScrollBar()->isVisible());
+    QTest::keyClick(&edit.editor, Qt::Key_End);
+    QVERIFY(edit.editor.viewport()->rect().contains(edit.editor.cursorRect()));
+    QCOMPARE(caretOf(edit.editor), QPoint(int(longLine.size()) + 1, 2));
+    QTest::keyClick(&edit.editor, Qt::Key_Home);
+    QVERIFY(edit.editor.viewport()->rect().contains(edit.editor.cursorRect()));
 }
 
 void TestProgramEditor::theMarkFollowsItsLine()

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ constexpr int gapWidth = 15;
 // at the top and left, the shadow colour at the right; the text keeps that
 // pixel's distance, and the edge shows beside it.
 constexpr int panelEdge = 1;
+// The caret's width, and a pixel on either side of it.
+constexpr int caretWidth = 2;
+constexpr int caretRoom = caretWidth + 2;
 
 } // namespace
 
@@ -46,6 +50,13 @@ public:
     {
         m_height = height;
         m_drop = baselineDrop;
+    }
+
+    // Room past the longest line for the caret behind its last letter,
+    // which the view scrolls to along a long line.
+    QSizeF documentSize() const override
+    {
+        return QPlainTextDocumentLayout::documentSize() + QSizeF(caretRoom, 0);
     }
 
     QRectF blockBoundingRect(const QTextBlock &block) const override
@@ -115,8 +126,11 @@ ProgramEditor::ProgramEditor(QWidget *parent) : QPlainTextEdit(parent)
     // The listing's box: a sunken edge, white ground, black letters.
     setFrameShape(QFrame::WinPanel);
     setFrameShadow(QFrame::Sunken);
+    // Long lines run on past the right edge, as the listing's do; the view
+    // follows the caret there.
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setCursorWidth(2);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCursorWidth(caretWidth);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, toQColor(Graphics::clWhite));
     colours.setColor(QPalette::Text, toQColor(Graphics::clBlack));
@@ -168,16 +182,27 @@ int ProgramEditor::codeLeft() const
     return m_numberWidth + gapWidth;
 }
 
+int ProgramEditor::lineCount() const
+{
+    // The break after the last line leaves an empty block behind it, which
+    // the listing does not count as a line.
+    const int blocks = blockCount();
+    return blocks > 1 && document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+}
+
 void ProgramEditor::placeNumbers()
 {
     // Wide enough for the largest line number, never narrower than the
     // lesson's column, as the listing's.
     const QFontMetrics digits(font());
-    m_numberWidth =
-        std::max(leastNumberWidth, digits.horizontalAdvance(QString::number(blockCount())) + 2);
-    setViewportMargins(panelEdge + codeLeft(), panelEdge, panelEdge, 0);
+    const int width =
+        std::max(leastNumberWidth, digits.horizontalAdvance(QString::number(lineCount())) + 2);
+    if (width != m_numberWidth) {
+        m_numberWidth = width;
+        setViewportMargins(panelEdge + codeLeft(), panelEdge, panelEdge, 0);
+        m_numbers->update();
+    }
     m_numbers->setGeometry(contentsRect());
-    m_numbers->update();
 }
 
 void ProgramEditor::resizeEvent(QResizeEvent *event)
@@ -230,6 +255,8 @@ void ProgramEditor::contentsEdited()
         return;
     m_document->setText(programText());
     m_checkTimer.start();
+    // A last line typed into gets its number, and may widen the column.
+    placeNumbers();
 }
 
 void ProgramEditor::checkNow()
@@ -250,7 +277,7 @@ void ProgramEditor::showError(std::optional<pascal::Diagnostic> found)
     if (m_error) {
         // An error past the last line (a missing "end.") is marked on the
         // last line, where the text stops short.
-        const int row = std::clamp(m_error->line, 1, blockCount());
+        const int row = std::clamp(m_error->line, 1, lineCount());
         m_errorAt = QTextCursor(document()->findBlockByNumber(row - 1));
     } else {
         m_errorAt = QTextCursor();
@@ -412,6 +439,13 @@ void ProgramEditor::paintEvent(QPaintEvent *event)
 {
     paintRows();
     QPlainTextEdit::paintEvent(event);
+    // A text that fits lies on a panel as tall as the box, whose lower
+    // edge shows at the bottom; a longer one runs on below it.
+    if (!verticalScrollBar()->isVisible()) {
+        QPainter painter(viewport());
+        painter.fillRect(QRect(0, viewport()->height() - panelEdge, viewport()->width(), panelEdge),
+                         systemColor(QPalette::Dark));
+    }
 }
 
 void ProgramEditor::paintRows()
@@ -469,13 +503,20 @@ void ProgramEditor::paintNumbers(QPaintEvent *event)
     const QRect text = viewport()->geometry().translated(-m_numbers->pos());
     painter.fillRect(QRect(text.right() + 1, 0, panelEdge, text.bottom() + 1),
                      systemColor(QPalette::Dark));
+    // The panel's lower edge under the numbers, where the text paints the
+    // rest of it (paintEvent).
+    if (!verticalScrollBar()->isVisible())
+        painter.fillRect(QRect(0, text.bottom(), text.left(), panelEdge),
+                         systemColor(QPalette::Dark));
     // Each number within its column, as a label of that width cuts it.
     const QRect column(panelEdge, text.top(), m_numberWidth, text.height());
     painter.setClipRect(column);
     painter.setFont(font());
     painter.setPen(toQColor(Graphics::clLineNumber));
     const QPointF offset = contentOffset() + QPointF(0, text.top());
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const int lines = lineCount();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.blockNumber() < lines;
+         block = block.next()) {
         const QRectF row = blockBoundingGeometry(block).translated(offset);
         if (row.top() > event->rect().bottom())
             break;

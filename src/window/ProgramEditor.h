@@ -88,6 +88,9 @@ private:
     void contentsEdited();
     void showError(std::optional<pascal::Diagnostic> found);
     int errorRow() const;
+    // The lines the listing would show: the empty block after the text's
+    // last line break is none.
+    int lineCount() const;
     void placeNumbers();
     void paintNumbers(QPaintEvent *event);
     void paintRows();
