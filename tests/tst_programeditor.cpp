@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -155,6 +156,7 @@ private slots:
     void aMissingEndMarksTheLastLine();
     void theEmptyLastLineHasNoNumber();
     void theViewFollowsTheCaretAlongALongLine();
+    void marksCoverWholeRows();
     void theMarkFollowsItsLine();
 
     void assistiveToolsReadNameTextAndCaret();
@@ -649,6 +651,44 @@ void TestProgramEditor::theViewFollowsTheCaretAlongALongLine()
     QCOMPARE(caretOf(edit.editor), QPoint(int(longLine.size()) + 1, 2));
     QTest::keyClick(&edit.editor, Qt::Key_Home);
     QVERIFY(edit.editor.viewport()->rect().contains(edit.editor.cursorRect()));
+}
+
+void TestProgramEditor::marksCoverWholeRows()
+{
+    // Lines 3, 4 and 6 to 8 of the lesson start with blanks: at their first
+    // blank there is nothing but the mark's colour, top to bottom, with no
+    // white between the rows (Qt's own line is five pixels lower than the
+    // listing's row).
+    EditorFixture edit(lessonText, 3);
+    const auto columnOfRows = [&edit](int first, int last) {
+        const QImage image = edit.picture();
+        const qreal scale = image.devicePixelRatio();
+        const QRect code = edit.editor.viewport()->geometry();
+        QSet<QRgb> colours;
+        const int x = qRound((code.left() + 3) * scale);
+        for (int y = qRound((code.top() + (first - 1) * 29) * scale);
+             y < qRound((code.top() + last * 29) * scale); ++y)
+            colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    QTextCursor selection(edit.editor.document()->findBlockByNumber(5));
+    selection.setPosition(edit.editor.document()->findBlockByNumber(7).position(),
+                          QTextCursor::KeepAnchor);
+    edit.editor.setTextCursor(selection);
+    const QRgb highlight =
+        QApplication::palette(&edit.editor).color(QPalette::Active, QPalette::Highlight).rgb();
+    QCOMPARE(columnOfRows(6, 7), QSet<QRgb>{highlight});
+    // The rows around it are white there.
+    QCOMPARE(columnOfRows(3, 4), QSet<QRgb>{qRgb(255, 255, 255)});
+    QCOMPARE(columnOfRows(8, 8), QSet<QRgb>{qRgb(255, 255, 255)});
+
+    edit.placeCaret(3, 3);
+    type(&edit.editor, "1");
+    edit.editor.checkNow();
+    QVERIFY(edit.editor.error());
+    QCOMPARE(edit.editor.error()->line, 3);
+    QCOMPARE(columnOfRows(3, 3), QSet<QRgb>{errorRed});
+    QCOMPARE(columnOfRows(4, 4), QSet<QRgb>{qRgb(255, 255, 255)});
 }
 
 void TestProgramEditor::theMarkFollowsItsLine()
