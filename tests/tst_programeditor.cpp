@@ -530,9 +530,11 @@ void TestProgramEditor::errorMarkedOnceTypingRests()
     QTest::keyClick(&edit.editor, Qt::Key_End);
     type(&edit.editor, " x");
     sinceTyping.start();
-    // Nothing while the teacher may still be typing.
+    // Nothing while the teacher may still be typing (the moment the mark
+    // comes is stamped below).
     QCOMPARE(errors.count(), 0);
-    QCOMPARE(edit.redRows(), QList<int>());
+    QVERIFY(edit.editor.isCheckPending());
+    QVERIFY(!edit.editor.error());
 
     QVERIFY(errors.wait(10000));
     // About 0.3 s after the last key; Qt's timers may fire up to 5 % early.
@@ -572,7 +574,8 @@ void TestProgramEditor::aProgramThatCompilesShowsNothing()
     type(&edit.editor, "2");
     edit.placeCaret(1, 13);
     type(&edit.editor, " { сумма }");
-    QTest::qWait(4 * ProgramEditor::checkDelayMs);
+    QVERIFY(edit.editor.isCheckPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!edit.editor.isCheckPending(), 10000);
     QCOMPARE(errors.count(), 0);
     QVERIFY(!edit.editor.error());
     QCOMPARE(edit.redRows(), QList<int>());
@@ -587,6 +590,7 @@ void TestProgramEditor::aBurstOfTypingIsCheckedOnce()
     // Each of these leaves a different error behind it.
     type(&edit.editor, " x y := 1 +");
     QVERIFY(errors.wait(10000));
+    QVERIFY(!edit.editor.isCheckPending());
     QTest::qWait(2 * ProgramEditor::checkDelayMs);
     QCOMPARE(errors.count(), 1);
 }
@@ -704,7 +708,7 @@ void TestProgramEditor::theMarkFollowsItsLine()
     edit.placeCaret(1, 1);
     QTest::keyClick(&edit.editor, Qt::Key_Return);
     QCOMPARE(edit.redRows(), QList<int>{9});
-    QVERIFY(errors.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
     QCOMPARE(errors.first().at(0).toString(),
              QStringLiteral("Строка 9, позиция 24: неизвестное имя «x»"));
 }

@@ -55,6 +55,8 @@ public:
     const std::optional<pascal::Diagnostic> &error() const { return m_error; }
     // Checks the text at once rather than after the pause.
     void checkNow();
+    // Whether typing has changed the text since it was last checked.
+    bool isCheckPending() const { return m_checkTimer.isActive(); }
 
     // The height of a row and the width of the number column with the gap
     // after it, in the window's pixels.
