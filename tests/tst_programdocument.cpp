@@ -90,6 +90,7 @@ private slots:
     void savesAProgramWithoutAFile_data();
     void savesAProgramWithoutAFile();
     void savesAsAnotherFileInTheSameEncoding();
+    void savesThroughALink();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -510,6 +511,26 @@ void TestProgramDocument::savesAsAnotherFileInTheSameEncoding()
     QCOMPARE(hex(fileBytes(path("p.pas"))), hex(windows1251File));
     QCOMPARE(document.name(), QStringLiteral("q.pas"));
     QVERIFY(!document.isModified());
+}
+
+void TestProgramDocument::savesThroughALink()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("links are made the Unix way here");
+#else
+    QVERIFY(QDir(m_folder->path()).mkdir("real"));
+    writeFile(path("real/p.pas"), windows1251File);
+    QVERIFY(QFile::link(path("real/p.pas"), path("p.pas")));
+    ProgramDocument document;
+    QVERIFY(open(document, "p.pas"));
+    document.setText(QString(programText).replace("Привет", "Пока"));
+    QCOMPARE(document.save().status, Status::Saved);
+    QVERIFY(QFileInfo(path("p.pas")).isSymLink());
+    QCOMPARE(hex(fileBytes(path("real/p.pas"))),
+             hex(QByteArray::fromHex("70726F6772616D20703B0D0A626567696E0D0A202077726974656C6E28"
+                                     "27CFEEEAE027293B0D0A656E642E0D0A")));
+    QCOMPARE(document.diskState(), DiskState::Unchanged);
+#endif
 }
 
 QTEST_MAIN(TestProgramDocument)

@@ -200,6 +200,7 @@ ProgramDocument::SaveResult ProgramDocument::writeTo(const QString &path)
         withLineEnds.replace(QLatin1Char('\n'), lineEndText(m_lineEnd));
     const QByteArray bytes = *pascal::encodeSource(withLineEnds, encoding);
 
+    // Through a link, QSaveFile writes where it points and keeps the link.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {SaveResult::Status::Failed, saveFailure(path, file.errorString())};
