@@ -9,9 +9,9 @@
 //   checks the editor's text and the editor marks the outcome), 99th
 //   percentile of 300 keystrokes                          at most 5 ms
 //   a keystroke in a 2,000-line program until the editor has repainted
-//   (letters, Backspace, Enter, Tab and undo in turn; the document, its
-//   recovery and the line numbers included), 99th percentile of 1,000
-//   keystrokes                                             at most 16 ms
+//   (letters, Backspace, Enter, Tab, undo and Space in turn; the document, the
+//   line numbers and writes of the recovery file, here every 50 ms,
+//   included), 99th percentile of 1,000 keystrokes          at most 16 ms
 //
 // Each line also gives the median and the machine's load average (as
 // `uptime` shows it) while it was measured. Exits with 1 when a budget is
@@ -214,7 +214,11 @@ void measureKeystrokes(Verdict &verdict)
     ProgramDocument document;
     document.openText(ProgramDocument::Origin::File, QStringLiteral("long.pas"),
                       longProgram(typedLines));
-    ProgramRecovery recovery(&document, recoveryFolder.path());
+    // Written every 50 ms rather than every few seconds, so that writes of
+    // the recovery file fall among the keystrokes measured.
+    ProgramRecovery recovery(&document, recoveryFolder.path(), 50);
+    int recoveryWrites = 0;
+    QObject::connect(&recovery, &ProgramRecovery::written, [&recoveryWrites] { ++recoveryWrites; });
     WatchedEditor editor;
     editor.resize(463, 575);
     editor.show();
@@ -236,7 +240,9 @@ void measureKeystrokes(Verdict &verdict)
         {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")},
         {Qt::Key_Z, Qt::ControlModifier, QString()},
         {Qt::Key_Z, Qt::ControlModifier, QString()},
-        {Qt::Key_Backspace, Qt::NoModifier, QString()},
+        // Each round leaves "x " behind: the text stays changed, and its
+        // recovery file is kept.
+        {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")},
     };
     std::vector<double> times;
     for (int n = 0; n < keystrokes; ++n) {
@@ -251,7 +257,10 @@ void measureKeystrokes(Verdict &verdict)
         }
         times.push_back(millisecondsSince(start));
     }
+    if (recoveryWrites == 0)
+        giveUp("the recovery file was never written while typing");
     verdict.atMost("a keystroke in a 2,000-line program to its repaint", times, keystrokeBudgetMs);
+    std::printf("  the recovery file written meanwhile: %d times\n", recoveryWrites);
 }
 
 } // namespace
