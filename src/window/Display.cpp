@@ -102,18 +102,6 @@ void TForm1::SetCell(int Value, int Row, int Col, bool Highlight)
         PaintCellWritten(Row, Col);
 }
 
-void TForm1::MarkLineRange(int First, int Last)
-{
-    for (int m = 1; m <= int(ACodeString.size()); ++m)
-        ACodeString[std::size_t(m - 1)]->setFontColor(m >= First && m <= Last ? clMarked : clBlack);
-}
-
-void TForm1::TintLineRange(int First, int Last)
-{
-    for (int m = std::max(First, 1); m <= std::min(Last, int(ACodeString.size())); ++m)
-        ACodeString[std::size_t(m - 1)]->setFontColor(clTinted);
-}
-
 void TForm1::HighlightError(int N)
 {
     HighlightLine(0);

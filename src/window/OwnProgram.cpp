@@ -4,8 +4,8 @@
 
 #include "Unit1.h"
 
-#include "lesson/LessonLines.h"
 #include "MemoryArea.h"
+#include "lesson/LessonLines.h"
 #include "ownprogram/OwnRun.h"
 
 #include <QApplication>
@@ -315,9 +315,9 @@ void TForm1::markLoops(const std::vector<pascal::LoopLines> &loops)
         MarkLines({});
         return;
     }
-    MarkLineRange(loops.front().first, loops.front().last);
+    MarkLines(TLineSet::range(loops.front().first, loops.front().last));
     if (loops.size() >= 2)
-        TintLineRange(loops.back().first, loops.back().last);
+        TintLines(TLineSet::range(loops.back().first, loops.back().last));
 }
 
 void TForm1::paintOwnStep(const Step &step)

@@ -159,10 +159,6 @@ private:
     void MarkLines(const TLineSet &Lines);
     // Violet letters for the lines in the set; the others stay as they are.
     void TintLines(const TLineSet &Lines);
-    // The same for every line from First to Last, whatever their numbers:
-    // own programs may be longer than a line set holds.
-    void MarkLineRange(int First, int Last);
-    void TintLineRange(int First, int Last);
     // Paints line N in the error colour, every other line white: an own
     // program's line with an error, before or while it runs.
     void HighlightError(int N);
