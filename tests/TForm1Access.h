@@ -19,7 +19,11 @@ struct TForm1Access
     {
         form.ShowValue(panel, text, highlight);
     }
-    static void PaintPanel(TForm1 &form, TPanel *panel, int mode) { form.PaintPanel(panel, mode); }
+    // The mode by its number, as the display operations' contract gives it.
+    static void PaintPanel(TForm1 &form, TPanel *panel, int mode)
+    {
+        form.PaintPanel(panel, BoxColour(mode));
+    }
     static void ResetCells(TForm1 &form) { form.ResetCells(); }
     static void PaintCell(TForm1 &form, int row, int col, TColor color)
     {

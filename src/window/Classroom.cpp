@@ -28,9 +28,12 @@ constexpr int cyrillicShcha = 0x0429; // Щ
 constexpr int cyrillicEm = 0x041C;    // М
 constexpr int cyrillicDe = 0x0414;    // Д
 
-// The intervals of automatic mode that + and − choose from, slowest first.
-constexpr std::array<int, 6> autoIntervals = {4000, 2000, 1000, 500, 250, 100};
-constexpr int designedInterval = 1000;
+// The intervals of automatic mode that + and − choose from, slowest first:
+// 4, 2, 1, 0.5, 0.25 and 0.1 seconds.
+constexpr int designedInterval = TForm1::designedInterval;
+constexpr std::array<int, 6> autoIntervals = {4 * designedInterval, 2 * designedInterval,
+                                              designedInterval,     designedInterval / 2,
+                                              designedInterval / 4, designedInterval / 10};
 
 KeyAction actionFor(int key)
 {

@@ -44,29 +44,25 @@ void TForm1::ShowValue(TControl *Panel, const QString &Text, bool Highlight)
         PaintWritten(Panel);
 }
 
-void TForm1::PaintPanel(TControl *Panel, int Mode)
+void TForm1::PaintPanel(TControl *Panel, BoxColour Mode)
 {
-    switch (Mode) {
-    case -1: Panel->setColor(clRead); break;
-    case 0: Panel->setColor(clNormal); break;
-    case 1: Panel->setColor(clWritten); break;
-    default: break;
-    }
+    if (const std::optional<TColor> background = boxBackground(Mode))
+        Panel->setColor(*background);
 }
 
 void TForm1::PaintRead(TControl *Panel)
 {
-    PaintPanel(Panel, -1);
+    PaintPanel(Panel, BoxColour::Read);
 }
 
 void TForm1::PaintNormal(TControl *Panel)
 {
-    PaintPanel(Panel, 0);
+    PaintPanel(Panel, BoxColour::Normal);
 }
 
 void TForm1::PaintWritten(TControl *Panel)
 {
-    PaintPanel(Panel, 1);
+    PaintPanel(Panel, BoxColour::Written);
 }
 
 void TForm1::ResetCells()

@@ -201,13 +201,13 @@ void TForm1::showLesson()
 
     // As the window starts: every box "?!", the lesson's blocks in blue.
     for (TPanel *box : {z_i, z_j, z_k}) {
-        ShowValue(box, QStringLiteral("?!"), false);
+        ShowValue(box, unknownValue(), false);
         PaintNormal(box);
     }
     ResetCells();
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 5; ++c)
-            ZA[r][c]->setCaption(QStringLiteral("?!"));
+            ZA[r][c]->setCaption(unknownValue());
     HighlightLine(0);
     MarkLines(LessonLines::arrayDeclaration | LessonLines::fillLoop | LessonLines::swapLoop);
     Timer1->setEnabled(false);
@@ -220,7 +220,7 @@ void TForm1::showLesson()
 void TForm1::updateTaskLine()
 {
     const int interval = autoInterval();
-    if (interval == 1000) {
+    if (interval == designedInterval) {
         Label4->setCaption(m_task);
         return;
     }
@@ -330,14 +330,14 @@ void TForm1::paintOwnStep(const Step &step)
 void TForm1::paintStepColours(const Step &step)
 {
     for (const pascal::Location &painted : m_painted)
-        m_memory->paint(painted, 0);
+        m_memory->paint(painted, BoxColour::Normal);
     m_painted.clear();
     for (const pascal::Access &written : step.written) {
-        m_memory->paint(written.where, 1);
+        m_memory->paint(written.where, BoxColour::Written);
         m_painted.push_back(written.where);
     }
     for (const pascal::Access &read : step.read) {
-        m_memory->paint(read.where, -1);
+        m_memory->paint(read.where, BoxColour::Read);
         m_painted.push_back(read.where);
     }
     if (!m_painted.empty())

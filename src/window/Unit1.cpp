@@ -95,7 +95,7 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1->setInterval(designedInterval);
 
     connect(bbStart, &QPushButton::clicked, this, &TForm1::bbStartClick);
     connect(bbNext, &QPushButton::clicked, this, &TForm1::bbNextClick);
@@ -289,14 +289,14 @@ void TForm1::bbStopClick()
         return;
     }
     for (TPanel *box : {z_i, z_j, z_k}) {
-        ShowValue(box, QStringLiteral("?!"), false);
+        ShowValue(box, unknownValue(), false);
         PaintNormal(box);
     }
     MarkLines({});
     ResetCells();
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 5; ++c)
-            ZA[r][c]->setCaption(QStringLiteral("?!"));
+            ZA[r][c]->setCaption(unknownValue());
     screenLines().Add(endMessage());
 }
 

@@ -7,6 +7,7 @@
 #include "ownprogram/ProgramFile.h"
 #include "ownprogram/ProgramInput.h"
 #include "pascal/Program.h"
+#include "platform/BoxLook.h"
 #include "platform/TLabel.h"
 #include "platform/TLineSet.h"
 #include "platform/TMemo.h"
@@ -103,8 +104,11 @@ public:
     void eraseInput();
     void submitInput();
 
+    // The time between two steps in automatic mode that the lesson is made
+    // for, in milliseconds: one step a second.
+    static constexpr int designedInterval = 1000;
     // The time between two steps in automatic mode, in milliseconds; shown
-    // in the task line when it is not the second the lesson is made for.
+    // in the task line when it is not the designed one.
     int autoInterval() const { return Timer1->interval(); }
     void setAutoInterval(int milliseconds);
 
@@ -172,7 +176,7 @@ private:
     void ShowValue(TControl *Panel, const QString &Text, bool Highlight);
     // Mode −1 paints the box read, 0 normal, 1 written; any other mode
     // changes nothing.
-    void PaintPanel(TControl *Panel, int Mode);
+    void PaintPanel(TControl *Panel, BoxColour Mode);
     void PaintRead(TControl *Panel);
     void PaintNormal(TControl *Panel);
     void PaintWritten(TControl *Panel);
