@@ -207,7 +207,7 @@ void LessonTest::wholeRunThroughNext()
         click(f.bbNext);
         QCOMPARE(listingScroll->value(), scrolledTo);
     }
-    QCOMPARE(f.nextStep(), 28);
+    QCOMPARE(f.lesson().nextStep(), 28);
     const QList<int> filled = cellValues(f);
     for (int value : filled)
         QVERIFY2(value >= 1 && value <= 10, "a cell shows no value from 1 to 10");
@@ -222,7 +222,7 @@ void LessonTest::wholeRunThroughNext()
         ++steps;
         QVERIFY2(listingScroll->value() == scrolledTo,
                  qPrintable(QStringLiteral("step %1 scrolled the listing").arg(steps)));
-        if (f.nextStep() == 100)
+        if (f.lesson().nextStep() == 100)
             QCOMPARE(cellValues(f), swapped);
         QVERIFY2(steps <= 134, "the run goes on past its last step");
     }
@@ -467,7 +467,7 @@ void LessonTest::unknownStateDoesNothing()
     for (int state : {1, 6, 199, 201, -5}) {
         TForm1Access::setNextStep(f, state);
         TForm1Access::DoStep(f);
-        QCOMPARE(f.nextStep(), state);
+        QCOMPARE(f.lesson().nextStep(), state);
         QCOMPARE(highlightedLine(f), 8);
         QCOMPARE(screenLines(f.mOut), screen);
         QCOMPARE(look(f.z_i) + look(f.z_j), boxes);
@@ -511,7 +511,7 @@ void LessonTest::displayOperations()
             if (look(f.ZA[r][c]) != "?!/normal")
                 unusual.append(f.ZA[r][c]->objectName() + ' ' + look(f.ZA[r][c]));
     QCOMPARE(unusual, (QStringList{"za24 ?!/read", "za35 9/written"}));
-    QCOMPARE(f.A[3][5], 9);
+    QCOMPARE(f.lesson().A[3][5], 9);
 
     TForm1Access::SetCell(f, 4, 1, 1, false);
     QCOMPARE(look(f.za11), QStringLiteral("4/normal"));
@@ -635,7 +635,7 @@ void LessonTest::startingAgainClearsAndFillsAnew()
     click(f.bbStart);
     QCOMPARE(screenLines(f.mOut), QStringList{});
     QCOMPARE(cellValues(f), QList<int>(15, -1));
-    QCOMPARE(f.A[1][1], 5); // what the last run left, not shown
+    QCOMPARE(f.lesson().A[1][1], 5); // what the last run left, not shown
     for (int step = 1; step < 4; ++step)
         click(f.bbNext);
     QCOMPARE(look(f.za11), QStringLiteral("6/written"));

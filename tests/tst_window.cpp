@@ -409,7 +409,7 @@ void WindowTest::startUpState()
     QCOMPARE(form->bbPauseAuto->isEnabled(), false);
     QCOMPARE(form->Timer1->isEnabled(), false);
     QCOMPARE(form->Timer1->interval(), 1000);
-    QCOMPARE(form->nextStep(), 0);
+    QCOMPARE(form->lesson().nextStep(), 0);
     QCOMPARE(form->isAuto(), false);
 }
 
