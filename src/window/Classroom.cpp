@@ -83,12 +83,10 @@ QString autoToolTip(int interval)
 }
 
 // Clicks as the mouse would: a disabled button does nothing.
-bool clickIfEnabled(QAbstractButton *button)
+void clickIfEnabled(QAbstractButton *button)
 {
-    if (!button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    if (button->isEnabled())
+        button->click();
 }
 
 } // namespace
