@@ -24,7 +24,10 @@ void Lesson::showAtStart()
 
 void Lesson::start()
 {
-    forgetRun();
+    NextStep = 0;
+    m_drawn.clear();
+    m_valuesUsed = 0;
+    m_steps.clear();
 }
 
 bool Lesson::stepBack()
@@ -41,17 +44,10 @@ void Lesson::stop()
     rest({});
 }
 
-void Lesson::forgetRun()
-{
-    NextStep = 0;
-    m_drawn.clear();
-    m_valuesUsed = 0;
-    m_steps.clear();
-}
-
 void Lesson::rest(const TLineSet &blueLines)
 {
-    forgetRun();
+    // No run, as before a run's first step.
+    start();
     HighlightLine(0);
     for (TControl *box : {z_i, z_j, z_k}) {
         ShowValue(box, unknownValue(), false);

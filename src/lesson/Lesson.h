@@ -152,8 +152,6 @@ private:
     void replaceLastLine(const QString &text);
     void appendToLastLine(int value);
 
-    // No run: state 0 next, the last run's values and steps forgotten.
-    void forgetRun();
     // The lesson at rest, as start-up and Stop leave it: no run, no line
     // highlighted, every box "?!" on its normal colour, the given lines in
     // blue and the others black.
