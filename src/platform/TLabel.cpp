@@ -128,13 +128,13 @@ void TLabel::paintEvent(QPaintEvent *)
     // The line box as the classic platform lays it out: the baseline sits at
     // its ascent from the top, whatever ascent Qt reports for the font.
     const QRect area = contentsRect();
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF textMetrics(font());
     const double baseline = area.top() + lineMetrics().ascent;
     // One line, placed as a text rectangle would place it, but drawn
     // straight: laying a single line out as a paragraph costs more than
     // drawing it.
     const double width =
-        m_alignment == TAlignment::LeftJustify ? 0.0 : metrics.horizontalAdvance(caption());
+        m_alignment == TAlignment::LeftJustify ? 0.0 : textMetrics.horizontalAdvance(caption());
     double left = area.left();
     if (m_alignment == TAlignment::RightJustify)
         left += area.width() - width;
