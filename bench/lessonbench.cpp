@@ -418,7 +418,7 @@ void measureSteps(Verdict &verdict)
         for (int step = 0; step < stepsPerRun; ++step) {
             counter.widgets = 0;
             counter.pixels = 0;
-            stateOfStep[std::size_t(step)] = window.nextStep();
+            stateOfStep[std::size_t(step)] = window.lesson().nextStep();
             const qint64 cpuBefore = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
             const qint64 before = monotonicNs();
             // Clicked, as the user steps: the step is kept for stepping back.
@@ -490,7 +490,7 @@ void measureStepsBack(Verdict &verdict)
     window.bbStart->click();
     for (int run = 0; run < stepRuns; ++run) {
         // Forward again replays the run's values, so every run is the same.
-        while (window.bbNext->isEnabled() && window.nextStep() != 200)
+        while (window.bbNext->isEnabled() && window.lesson().nextStep() != 200)
             window.bbNext->click();
         QApplication::processEvents();
         for (int step = 0; step < stepsBack; ++step) {
@@ -501,7 +501,7 @@ void measureStepsBack(Verdict &verdict)
             QApplication::processEvents();
             costsOfStep[std::size_t(step)].push_back(toMs(monotonicNs() - before));
         }
-        if (window.nextStep() != 5)
+        if (window.lesson().nextStep() != 5)
             giveUp("stepping back did not reach the first step");
     }
 
@@ -578,13 +578,13 @@ void measureCadenceAndPause(Verdict &verdict)
 
     // Leave automatic mode mid-run and wait, as a teacher who pauses to talk.
     window.bbPauseAutoClick();
-    const int pausedAt = window.nextStep();
+    const int pausedAt = window.lesson().nextStep();
     const qint64 cpuBefore = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     const qint64 wallBefore = monotonicNs();
     waitInEventLoop(idleMilliseconds);
     const double seconds = toMs(monotonicNs() - wallBefore) / 1000;
     const double cpuMs = toMs(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore);
-    if (window.nextStep() != pausedAt || window.Timer1->isEnabled())
+    if (window.lesson().nextStep() != pausedAt || window.Timer1->isEnabled())
         giveUp("the paused run went on stepping");
     verdict.below("idle CPU paused mid-run", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }

@@ -411,7 +411,7 @@ void KeysTest::keysActWhateverHasTheFocus()
     QCOMPARE(highlightedLine(*window), 9);
     press(*window, Qt::Key_PageDown);
     QCOMPARE(highlightedLine(*window), 8);
-    QCOMPARE(window->x_j, 2);
+    QCOMPARE(window->lesson().x_j, 2);
     press(*window, Qt::Key_Left);
     QCOMPARE(highlightedLine(*window), 9);
     press(*window, Qt::Key_PageUp);

@@ -11,10 +11,10 @@
 // to the pixel.
 
 #include "CaptionInk.h"
-#include "window/MemoryArea.h"
-#include "ownprogram/ValueText.h"
 #include "ViewHelpers.h"
+#include "ownprogram/ValueText.h"
 #include "platform/Accessibility.h"
+#include "window/MemoryArea.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -563,7 +563,7 @@ private slots:
                  QStringLiteral("Массив big: слишком велик, чтобы его показать"));
         QVERIFY(!area->box(at(0, 1, 1)));
         area->showValue(at(0, 1, 1), integer(1));
-        area->paint(at(0, 1, 1), 1);
+        area->paint(at(0, 1, 1), BoxColour::Written);
         area->follow(at(0, 1, 1));
         QVERIFY(area->box(at(1)));
         QCOMPARE(area->box(at(1))->caption(), QStringLiteral("?!"));
@@ -576,7 +576,7 @@ private slots:
         MemoryArea area(declare("a: 1..3, 1..5; s"));
         area.resize(areaSize);
         area.showValue(at(0, 3, 5), integer(9));
-        area.paint(at(0, 3, 5), -1);
+        area.paint(at(0, 3, 5), BoxColour::Read);
         TPanel *box = area.box(at(0, 3, 5));
         QVERIFY(box);
         area.follow(at(0, 3, 5));
@@ -609,15 +609,15 @@ private slots:
         QVERIFY(area);
         // From another colour, so that "normal" is seen to paint.
         const pascal::Location cell = at(0, 2, 2);
-        area->paint(cell, mode == 1 ? -1 : 1);
-        area->paint(cell, mode);
+        area->paint(cell, mode == 1 ? BoxColour::Read : BoxColour::Written);
+        area->paint(cell, BoxColour(mode));
         QCOMPARE(area->box(cell)->color(), colour);
         // Only that cell.
         for (const pascal::Location &other : everyBox(declare("a: 1..2, 1..3; s")))
             if (!(other == cell))
                 QCOMPARE(area->box(other)->color(), normalBox);
         // An unknown mode changes nothing.
-        area->paint(cell, 2);
+        area->paint(cell, BoxColour(2));
         QCOMPARE(area->box(cell)->color(), colour);
 
         // As the class sees it, at one and two device pixels to the pixel.
@@ -637,7 +637,7 @@ private slots:
         area->paintAllNormal();
         QCOMPARE(area->box(cell)->color(), normalBox);
         QCOMPARE(area->box(cell)->caption(), QStringLiteral("5"));
-        area->paint(cell, 1);
+        area->paint(cell, BoxColour::Written);
         area->paintAllNormal(true);
         QCOMPARE(area->box(cell)->color(), normalBox);
         QCOMPARE(area->box(cell)->caption(), QStringLiteral("?!"));
@@ -821,7 +821,7 @@ private slots:
         };
         const pascal::Location far = at(0, 30, 30);
         QVERIFY(!inView(far));
-        area->paint(far, 1);
+        area->paint(far, BoxColour::Written);
         area->showValue(far, integer(42));
         area->follow(far);
         QVERIFY(inView(far));

@@ -4,6 +4,8 @@
 
 #include "ValueText.h"
 
+#include "platform/BoxLook.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -89,7 +91,7 @@ QString character(std::int64_t code, bool quoteAsCode)
 
 QString unknown()
 {
-    return QStringLiteral("?!");
+    return unknownValue();
 }
 
 QString whole(const pascal::Value &value)

@@ -28,9 +28,12 @@ constexpr int cyrillicShcha = 0x0429; // Щ
 constexpr int cyrillicEm = 0x041C;    // М
 constexpr int cyrillicDe = 0x0414;    // Д
 
-// The intervals of automatic mode that + and − choose from, slowest first.
-constexpr std::array<int, 6> autoIntervals = {4000, 2000, 1000, 500, 250, 100};
-constexpr int designedInterval = 1000;
+// The intervals of automatic mode that + and − choose from, slowest first:
+// 4, 2, 1, 0.5, 0.25 and 0.1 seconds.
+constexpr int designedInterval = TForm1::designedInterval;
+constexpr std::array<int, 6> autoIntervals = {4 * designedInterval, 2 * designedInterval,
+                                              designedInterval,     designedInterval / 2,
+                                              designedInterval / 4, designedInterval / 10};
 
 KeyAction actionFor(int key)
 {
@@ -80,17 +83,15 @@ QString autoToolTip(int interval)
 }
 
 // Clicks as the mouse would: a disabled button does nothing.
-bool clickIfEnabled(QAbstractButton *button)
+void clickIfEnabled(QAbstractButton *button)
 {
-    if (!button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    if (button->isEnabled())
+        button->click();
 }
 
 } // namespace
 
-Classroom::Classroom(TForm1 &form) : m_form(form), m_history(form)
+Classroom::Classroom(TForm1 &form) : m_form(form)
 {
     m_form.bbStart->setToolTip(QStringLiteral("Начать по шагам — F5, Page Down, →"));
     m_form.bbNext->setToolTip(
@@ -104,21 +105,10 @@ Classroom::Classroom(TForm1 &form) : m_form(form), m_history(form)
     m_form.PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
 
     // Each after the handler the window connected first.
-    connect(m_form.bbStart, &QAbstractButton::clicked, this, [this] {
-        m_history.runStarted();
-        focusNextNeeded();
-    });
-    connect(m_form.bbAuto, &QAbstractButton::clicked, this, [this] {
-        m_history.runStarted();
-        focusNextNeeded();
-    });
-    connect(m_form.bbNext, &QAbstractButton::clicked, this, &Classroom::afterStep);
-    connect(m_form.Timer1, &TTimer::OnTimer, this, &Classroom::afterStep);
-    connect(m_form.bbStop, &QAbstractButton::clicked, this, [this] {
-        m_history.runStopped();
-        focusNextNeeded();
-    });
-    connect(m_form.bbPauseAuto, &QAbstractButton::clicked, this, &Classroom::focusNextNeeded);
+    for (QPushButton *button :
+         {m_form.bbStart, m_form.bbNext, m_form.bbStop, m_form.bbAuto, m_form.bbPauseAuto})
+        connect(button, &QAbstractButton::clicked, this, &Classroom::focusNextNeeded);
+    connect(m_form.Timer1, &TTimer::OnTimer, this, &Classroom::focusNextNeeded);
 
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *old, QWidget *) { noteFocusChange(old); });
@@ -134,11 +124,12 @@ Classroom::~Classroom()
 
 void Classroom::stepBack()
 {
-    if (m_form.bbStart->isEnabled())
+    // A run that has ended cannot be gone back into.
+    if (!isRunning(m_form.runState()))
         return;
     if (m_form.isAuto())
         clickIfEnabled(m_form.bbPauseAuto);
-    m_history.stepBack();
+    m_form.stepBack();
 }
 
 bool Classroom::eventFilter(QObject *watched, QEvent *event)
@@ -181,17 +172,13 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         return true;
     switch (action) {
     case KeyAction::Next:
-        if (!clickIfEnabled(m_form.bbNext))
-            clickIfEnabled(m_form.bbStart);
+        clickIfEnabled(isRunning(m_form.runState()) ? m_form.bbNext : m_form.bbStart);
         break;
     case KeyAction::Back: stepBack(); break;
     case KeyAction::Start: clickIfEnabled(m_form.bbStart); break;
     case KeyAction::Stop: clickIfEnabled(m_form.bbStop); break;
     case KeyAction::Pause:
-        if (m_form.bbStart->isEnabled())
-            clickIfEnabled(m_form.bbAuto);
-        else
-            clickIfEnabled(m_form.bbPauseAuto);
+        clickIfEnabled(isRunning(m_form.runState()) ? m_form.bbPauseAuto : m_form.bbAuto);
         break;
     case KeyAction::Faster: changeSpeed(+1); break;
     case KeyAction::Slower: changeSpeed(-1); break;
@@ -252,12 +239,6 @@ void Classroom::changeSpeed(int faster)
     m_form.bbAuto->setToolTip(autoToolTip(m_form.autoInterval()));
 }
 
-void Classroom::afterStep()
-{
-    m_history.stepTaken();
-    focusNextNeeded();
-}
-
 void Classroom::noteFocusChange(QWidget *old)
 {
     for (const QPushButton *button :
@@ -272,8 +253,9 @@ void Classroom::focusNextNeeded()
         return;
     if (m_form.PageControl1->currentIndex() != 0)
         return;
-    QPushButton *next = m_form.bbNext->isEnabled()        ? m_form.bbNext
-                        : m_form.bbPauseAuto->isEnabled() ? m_form.bbPauseAuto
-                                                          : m_form.bbStart;
+    const RunState state = m_form.runState();
+    QPushButton *next = !isRunning(state)    ? m_form.bbStart
+                        : isAutomatic(state) ? m_form.bbPauseAuto
+                                             : m_form.bbNext;
     next->setFocus(Qt::OtherFocusReason);
 }

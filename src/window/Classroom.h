@@ -4,8 +4,6 @@
 
 #pragma once
 
-#include "StepHistory.h"
-
 #include <QObject>
 
 class QKeyEvent;
@@ -34,7 +32,9 @@ class TForm1;
 //
 // The keys act while the first tab is shown, whatever has the focus there,
 // and each clicks its button only when that button is enabled, so a key does
-// exactly what the click does. Keys held down with Ctrl, Alt or Meta, but
+// exactly what the click does. Where a key stands for one button or another,
+// the run's state chooses: when no run goes on Page Down starts one and B
+// begins automatic mode. Keys held down with Ctrl, Alt or Meta, but
 // for the three above, and every key on the second tab, but Ctrl+O and
 // Ctrl+L, keep their ordinary meaning. Enter presses the
 // focused button, as Space does. When a button the focus was on is disabled
@@ -44,7 +44,9 @@ class TForm1;
 // Each button's tooltip names its keys.
 //
 // It adds to the window and changes nothing a mouse user sees. It must be
-// made after the window has connected its handlers (see StepHistory).
+// made after the window has connected its handlers, so that it hears each
+// click after the handler has run and the focus can follow what the click
+// did.
 class Classroom : public QObject
 {
     Q_OBJECT
@@ -54,7 +56,7 @@ public:
     ~Classroom() override;
 
     // What Page Up does: leaves automatic mode as Pause does, then shows the
-    // previous step. Nothing when idle or on the run's first step.
+    // previous step. Nothing when no run goes on or on the run's first step.
     void stepBack();
 
 protected:
@@ -66,12 +68,10 @@ private:
     bool handleInput(const QKeyEvent &key);
     // One interval faster (+1) or slower (−1) in automatic mode.
     void changeSpeed(int faster);
-    void afterStep();
     void focusNextNeeded();
     void noteFocusChange(QWidget *old);
 
     TForm1 &m_form;
-    StepHistory m_history;
     // The focus was on one of the buttons when it was disabled.
     bool m_focusLostByDisabling = false;
 };

@@ -576,17 +576,13 @@ void MemoryArea::showUnknown(const pascal::Location &location)
     showSlot(slot);
 }
 
-void MemoryArea::paint(const pascal::Location &location, int mode)
+void MemoryArea::paint(const pascal::Location &location, BoxColour mode)
 {
     const std::size_t slot = slotOf(location);
-    if (slot == noSlot)
+    const std::optional<TColor> background = boxBackground(mode);
+    if (slot == noSlot || !background)
         return;
-    switch (mode) {
-    case -1: m_slots[slot].colour = Graphics::clRead; break;
-    case 0: m_slots[slot].colour = Graphics::clNormal; break;
-    case 1: m_slots[slot].colour = Graphics::clWritten; break;
-    default: return;
-    }
+    m_slots[slot].colour = *background;
     if (ValueBox *box = m_boxes[slot])
         box->setColor(m_slots[slot].colour);
 }

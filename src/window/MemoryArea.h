@@ -6,6 +6,7 @@
 
 #include "pascal/Program.h"
 #include "pascal/Run.h"
+#include "platform/BoxLook.h"
 #include "platform/Colors.h"
 
 #include <QFontMetrics>
@@ -51,8 +52,9 @@ public:
     void showValue(const pascal::Location &location, const pascal::Value &value);
     // "?!": not written in this run.
     void showUnknown(const pascal::Location &location);
-    // −1 read, 0 normal, 1 written, as the lesson's boxes; others nothing.
-    void paint(const pascal::Location &location, int mode);
+    // Read, normal or written, as the lesson's boxes; any other mode
+    // changes nothing.
+    void paint(const pascal::Location &location, BoxColour mode);
     // Every box normal; with `unknown`, every box "?!" as well.
     void paintAllNormal(bool unknown = false);
     // Scrolls, when the area scrolls at all, so that the box is in view.
