@@ -7,10 +7,14 @@
 #include "Classroom.h"
 #include "MemoryArea.h"
 #include "OwnProgram.h"
+#include "ProgramFiles.h"
 #include "StepSource.h"
+#include "ownprogram/ProgramDocument.h"
+#include "ownprogram/Recovery.h"
 #include "platform/FindComponent.h"
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -119,6 +123,7 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     setAcceptDrops(true);
 
     FormCreate();
+    setUpEditing();
     // After the handlers' connections: it hears each click and tick once
     // the handler has run.
     m_classroom = std::make_unique<Classroom>(*this);
@@ -229,12 +234,14 @@ void TForm1::setRunState(RunState state)
     // After start-up, Stop and the end; while stepping by hand, as after
     // Start; in automatic mode, as after Auto. Pause switches only bbNext
     // between the two. A run waiting for input keeps its mode's buttons;
-    // a program with an error, which cannot run, has none.
+    // a program with an error, which cannot run, has none. While the
+    // program is edited, Start and Auto run what was typed.
     static constexpr ButtonStates idle{true, false, false, true, false};
     static constexpr ButtonStates byHand{false, true, true, false, true};
     static constexpr ButtonStates automatic{false, false, true, false, true};
     static constexpr ButtonStates none{false, false, false, false, false};
-    const ButtonStates &buttons = !m_source            ? none
+    const ButtonStates &buttons = m_editing            ? idle
+                                  : !m_source          ? none
                                   : !isRunning(state)  ? idle
                                   : isAutomatic(state) ? automatic
                                                        : byHand;
@@ -265,6 +272,10 @@ void TForm1::takeStep()
 
 void TForm1::bbStartClick()
 {
+    if (m_editing) {
+        finishEditing(AfterEditing::Start);
+        return;
+    }
     if (!m_source)
         return;
     setRunState(RunState::ByHand);
@@ -280,6 +291,10 @@ void TForm1::bbNextClick()
 
 void TForm1::bbAutoClick()
 {
+    if (m_editing) {
+        finishEditing(AfterEditing::Auto);
+        return;
+    }
     if (!m_source)
         return;
     setRunState(RunState::Automatic);
@@ -344,6 +359,15 @@ void TForm1::submitInput()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (m_document->isModified()) {
+        // Closed again once the changes are saved or discarded; not at
+        // Отмена. A second click on the close box meanwhile asks nothing
+        // more.
+        event->ignore();
+        if (!QApplication::activeModalWidget())
+            m_saving->settleChanges([this] { close(); });
+        return;
+    }
     // A closed window takes no more steps, whatever mode it was in: the
     // timer is all that could step it, and it stays off. What the buttons
     // and the run's state were stays as it was.
