@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "ownprogram/MemoryLayout.h"
 #include "pascal/Program.h"
 #include "pascal/Run.h"
 #include "platform/Colors.h"
@@ -11,20 +12,33 @@
 #include <QFontMetrics>
 #include <QScrollArea>
 
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TLabel;
 class TPanel;
 class ValueBox;
 
-// The memory area of a teacher's own program, laid out from its
-// declarations in the lesson's look: each array under its caption
-// ("Массив a:") with its index numbers beside its rows and under its
-// columns, then every scalar variable as a value box under its name ("s:").
-// What fits is drawn at the lesson's size; more shrinks down to a readable
-// least size, and beyond that the area scrolls.
+// The letters of the memory area as it draws them: bold Tahoma, measured
+// the way its labels and boxes are sized.
+class MemoryLetters final : public LetterMeasure
+{
+public:
+    int advance(const QString &text, int pixels) const override;
+    int lineHeight(int pixels) const override;
+
+private:
+    const QFontMetrics &metrics(int pixels) const;
+
+    mutable std::map<int, QFontMetrics> m_metrics;
+    mutable std::map<int, int> m_lineHeights;
+};
+
+// The memory area of a teacher's own program, drawn as its MemoryLayout
+// says: in the lesson's look, each array under its caption with its index
+// numbers, every scalar variable as a value box under its name, shrunk
+// when the program has more than fits and scrolled beyond that.
 //
 // It only shows: the values and colours come from its user, box by box.
 //
@@ -62,9 +76,9 @@ public:
     // in the area: 40 at the lesson's size, never below 19, the size of the
     // lesson's index numbers. A value too wide for its box at this size is
     // drawn smaller, down to 19 as well.
-    int boxFontPixels() const { return m_boxFont; }
-    static constexpr int lessonFontPixels = 40;
-    static constexpr int leastFontPixels = 19;
+    int boxFontPixels() const { return m_layout.boxFontPixels(); }
+    static constexpr int lessonFontPixels = MemoryLayout::lessonFontPixels;
+    static constexpr int leastFontPixels = MemoryLayout::leastFontPixels;
 
     // Where the box is laid out, in the coordinates of the scrolled sheet
     // (widget()), whether or not it is a widget yet; empty for a location
@@ -87,73 +101,27 @@ private:
         bool known = false;
         TColor colour = Graphics::clNormal;
     };
-    // One variable as laid out: a scalar is one row of one column.
-    struct Block
+    // The labels of one block: made as they come into view.
+    struct Labels
     {
-        int variable = 0;
-        bool array = false;
-        bool twoIndices = false;
-        std::int64_t rows = 1;
-        std::int64_t columns = 1;
-        std::int64_t rowLow = 0;
-        std::int64_t columnLow = 0;
-        std::size_t firstSlot = 0;
         TLabel *caption = nullptr;
-        int captionLeft = 0;                 // from the origin
-        QPoint origin;                       // the block's top left in the sheet
-        QPoint grid;                         // the first box's top left, from the origin
-        QSize size;                          // the whole block with caption and numbers
-        std::vector<TLabel *> rowNumbers;    // made as they come into view
-        std::vector<TLabel *> columnNumbers; // made as they come into view
-    };
-    // The sizes that follow from the box font, the lesson's at 40.
-    struct Geometry
-    {
-        int boxFont = lessonFontPixels;
-        QSize box{60, 57};
-        int captionFont = 24;
-        int captionHeight = 29;
-        int numberHeight = 23;
-        int top = 18;
-        int left = 10;
-        int captionGap = 6;
-        int numberGap = 8;
-        int nameGap = 2;
-        int blockGap = 15;
-        int shelfGap = 10;
-        int bottom = 6;
-        int right = 4;
+        std::vector<TLabel *> rowNumbers;
+        std::vector<TLabel *> columnNumbers;
     };
 
-    Block blockFor(int variable) const;
-    Geometry geometryFor(int boxFont) const;
-    void measure(Block &block, const Geometry &geometry) const;
-    // Places every block for the sheet width; returns the sheet's size.
-    QSize place(const Geometry &geometry, int width);
     void layOut();
     void applyLayout();
     void materialiseInView();
-    void materialiseCells(Block &block, const QRect &area);
+    void materialiseCells(std::size_t block, const QRect &area);
     ValueBox *materialise(std::size_t slot) const;
     TLabel *makeLabel(const QString &caption, int pixels) const;
     void showSlot(std::size_t slot) const;
-    std::size_t slotOf(const pascal::Location &location) const;
-    const Block *blockOfSlot(std::size_t slot, std::int64_t *row, std::int64_t *column) const;
-    QRect slotRect(const Block &block, std::int64_t row, std::int64_t column) const;
-    QString spell(const Block &block, std::int64_t row, std::int64_t column) const;
-    // Bold Tahoma of the size, as the boxes and captions have it.
-    const QFontMetrics &metrics(int pixels) const;
-    int lineHeight(int pixels) const;
 
-    std::vector<pascal::Variable> m_variables;
-    std::vector<Block> m_blocks;
-    std::vector<std::size_t> m_blockOfVariable;
+    MemoryLetters m_letters;
+    MemoryLayout m_layout;
+    std::vector<Labels> m_labels;
     std::vector<Slot> m_slots;
     mutable std::vector<ValueBox *> m_boxes;
     QWidget *m_sheet = nullptr;
-    Geometry m_geometry;
-    int m_boxFont = lessonFontPixels;
     QSize m_laidOutFor;
-    mutable std::map<int, QFontMetrics> m_metrics;
-    mutable std::map<int, int> m_lineHeights;
 };
