@@ -167,6 +167,33 @@ QFont boldTahoma(int pixels)
     return font;
 }
 
+// Whether `text` drawn alone in bold Tahoma of `pixels`, at one and at two
+// device pixels to the pixel, is narrower than a box's inside less a pixel
+// at each side, with a pixel to spare for where centring puts it: the
+// test's own judgement of what fits, for the fonts differ in width between
+// Linux and Windows.
+bool fitsInside(const QString &text, int pixels, const TPanel *box)
+{
+    const int room = box->captionRect().width() - 2 - 1;
+    for (const qreal ratio : {1.0, 2.0})
+        if (referenceInkSize(text, boldTahoma(pixels), ratio, 0).width() > room * ratio)
+            return false;
+    return true;
+}
+
+// Why the size a box draws its value at is wrong, or nothing: the least
+// size (19) or more, and smaller only where the value does not fit at that,
+// though never below the smallest size.
+QString sizeFault(const TPanel *box)
+{
+    const int pixels = box->font().pixelSize();
+    if (pixels > MemoryArea::lessonFontPixels || pixels < MemoryArea::smallestFontPixels
+        || (pixels < MemoryArea::leastFontPixels
+            && fitsInside(box->caption(), MemoryArea::leastFontPixels, box)))
+        return QStringLiteral("\"%1\" drawn at %2 pixels").arg(box->caption()).arg(pixels);
+    return {};
+}
+
 std::unique_ptr<MemoryArea> shownArea(const QString &declarations, QSize size = areaSize)
 {
     auto area = std::make_unique<MemoryArea>(declare(declarations));
@@ -365,39 +392,45 @@ private slots:
         QTest::addColumn<double>("real");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("whole");
+        // Shown instead where `shown` is too wide for the box at the least
+        // size, as Tahoma's bold on Windows is.
+        QTest::addColumn<QString>("shorter");
 
         const int I = int(pascal::BaseType::Integer);
         const int R = int(pascal::BaseType::Real);
         const int B = int(pascal::BaseType::Boolean);
         const int C = int(pascal::BaseType::Char);
         QTest::newRow("small integer") << I << qint64(7) << 0.0 << "7"
-                                       << "7";
+                                       << "7" << QString();
         QTest::newRow("ten") << I << qint64(10) << 0.0 << "10"
-                             << "10";
+                             << "10" << QString();
         QTest::newRow("negative") << I << qint64(-123) << 0.0 << "-123"
-                                  << "-123";
+                                  << "-123" << QString();
         QTest::newRow("four digits in full") << I << qint64(-9999) << 0.0 << "-9999"
-                                             << "-9999";
+                                             << "-9999" << QString();
+        QTest::newRow("year") << I << qint64(2024) << 0.0 << "2024"
+                              << "2024" << QString();
         QTest::newRow("half") << R << qint64(0) << 2.5 << "2.5"
-                              << "2.5";
+                              << "2.5" << QString();
         QTest::newRow("whole real keeps its point") << R << qint64(0) << 3.0 << "3.0"
-                                                    << "3.0";
+                                                    << "3.0" << QString();
         QTest::newRow("sum of tenths") << R << qint64(0) << 0.1 + 0.2 << "0.3"
-                                       << "0.30000000000000004";
+                                       << "0.30000000000000004" << QString();
         QTest::newRow("pi") << R << qint64(0) << 3.141592653589793 << "3.142"
-                            << "3.141592653589793";
+                            << "3.141592653589793"
+                            << "3.14";
         QTest::newRow("small real") << R << qint64(0) << 1e-7 << "1E-7"
-                                    << "1E-7";
+                                    << "1E-7" << QString();
         QTest::newRow("true") << B << qint64(1) << 0.0 << "T"
-                              << "TRUE";
+                              << "TRUE" << QString();
         QTest::newRow("false") << B << qint64(0) << 0.0 << "F"
-                               << "FALSE";
+                               << "FALSE" << QString();
         QTest::newRow("letter") << C << qint64('x') << 0.0 << "'x'"
-                                << "'x'";
+                                << "'x'" << QString();
         QTest::newRow("quote") << C << qint64('\'') << 0.0 << "''''"
-                               << "''''";
+                               << "''''" << QString();
         QTest::newRow("line end") << C << qint64(10) << 0.0 << "#10"
-                                  << "#10";
+                                  << "#10" << QString();
     }
 
     void values()
@@ -407,6 +440,7 @@ private slots:
         QFETCH(double, real);
         QFETCH(QString, shown);
         QFETCH(QString, whole);
+        QFETCH(QString, shorter);
 
         const std::unique_ptr<MemoryArea> area = shownArea("a: 1..3, 1..5; s");
         QVERIFY(area);
@@ -415,15 +449,22 @@ private slots:
         for (const pascal::Location &location : {at(0, 2, 3), at(1)}) {
             area->showValue(location, value);
             TPanel *box = area->box(location);
-            QCOMPARE(box->caption(), shown);
+            const QString expected =
+                shorter.isEmpty() || fitsInside(shown, MemoryArea::leastFontPixels, box) ? shown
+                                                                                         : shorter;
+            QCOMPARE(box->caption(), expected);
             QCOMPARE(box->toolTip(), whole);
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
-            QCOMPARE(accessible->text(QAccessible::Value), shown);
+            QCOMPARE(accessible->text(QAccessible::Value), expected);
             QCOMPARE(accessible->text(QAccessible::Description), whole);
-            // Drawn whole in its box, in letters no smaller than 19 pixels.
-            QVERIFY(box->font().pixelSize() >= 19 && box->font().pixelSize() <= 40);
-            const QString fault = letterFault(render(*area, 1), box, *area, 1);
-            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            // Drawn whole in its box, clear of its edges, in letters no
+            // smaller than 19 pixels unless they must be to fit.
+            const QString size = sizeFault(box);
+            QVERIFY2(size.isEmpty(), qPrintable(size));
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QString fault = letterFault(render(*area, ratio), box, *area, ratio);
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at %1: ").arg(ratio) + fault));
+            }
             area->showUnknown(location);
             QCOMPARE(box->caption(), QStringLiteral("?!"));
             QCOMPARE(box->font().pixelSize(), 40);
@@ -669,7 +710,8 @@ private slots:
         else if (real == 0)
             area->showValue(cell, {pascal::BaseType::Integer, integer, 0});
         const TPanel *box = area->box(cell);
-        QVERIFY(box->font().pixelSize() >= 19);
+        const QString size = sizeFault(box);
+        QVERIFY2(size.isEmpty(), qPrintable(size));
         // Drawn whole, not only unclipped: an integer keeps every digit.
         if (real == 0)
             QCOMPARE(box->caption(), QString::number(integer));
@@ -677,8 +719,9 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(box->caption() + ": " + fault));
     }
 
-    // An integer too long for a cell even at the least size is still drawn
-    // with all its digits, at the least size, and clipped at the edges: a
+    // An integer too long for a cell at the least size is still drawn with
+    // all its digits: smaller, whole and clear of the edges where that
+    // makes it fit, else at the least size and clipped at the edges. A
     // rounded 2E3 for 1999 would be a wrong number.
     void longIntegerDrawnWhole_data()
     {
@@ -705,7 +748,17 @@ private slots:
         const QString digits = QString::number(integer);
         QCOMPARE(box->caption(), digits);
         QCOMPARE(box->toolTip(), digits);
-        QVERIFY(box->font().pixelSize() >= MemoryArea::leastFontPixels);
+        const int pixels = box->font().pixelSize();
+        if (fitsInside(digits, MemoryArea::smallestFontPixels, box)) {
+            const QString size = sizeFault(box);
+            QVERIFY2(size.isEmpty(), qPrintable(size));
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QString fault = letterFault(render(*area, ratio), box, *area, ratio);
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at %1: ").arg(ratio) + fault));
+            }
+        } else {
+            QCOMPARE(pixels, MemoryArea::leastFontPixels);
+        }
     }
 
     // A 10 × 10 array and two scalars shrink to fit the area, and their

@@ -33,6 +33,14 @@ public:
         return int(std::ceil(double(text.size()) * pixels * m_width));
     }
     int lineHeight(int pixels) const override { return int(std::ceil(pixels * m_height)); }
+    // Centred, as wide as their advance and as tall as three quarters of
+    // their size, as digits are.
+    bool valueFits(const QString &text, int pixels, QSize box, int clearance) const override
+    {
+        const int room = 2 * (MemoryLayout::boxEdge + clearance);
+        return advance(text, pixels) <= box.width() - room
+               && int(std::ceil(pixels * 0.75)) <= box.height() - room;
+    }
 
 private:
     double m_width;
@@ -271,7 +279,8 @@ private slots:
     }
 
     // A value's text has room in its box, at the box's own size where it
-    // fits at that; an integer whole even where it does not fit.
+    // fits at that, below the least size only where it must be; an integer
+    // whole even where it does not fit at all.
     void valueFits_data()
     {
         QTest::addColumn<QString>("letters");
@@ -290,7 +299,6 @@ private slots:
         const std::unique_ptr<LetterMeasure> measure = ::letters(letters);
         MemoryLayout layout(declare(declarations), *measure);
         layout.layOut({516, 295}, 17, 17);
-        const int inside = layout.box().width() - 2 * MemoryLayout::boxEdge;
         const QList<pascal::Value> values = {
             {pascal::BaseType::Integer, 7, 0},       {pascal::BaseType::Integer, -123, 0},
             {pascal::BaseType::Integer, 2024, 0},    {pascal::BaseType::Integer, 123456789, 0},
@@ -304,21 +312,30 @@ private slots:
             const QString row = valuetext::whole(value) + " as \"" + shown.text + "\" at "
                                 + QString::number(shown.pixels);
             QVERIFY2(forms.contains(shown.text), qPrintable(row));
-            QVERIFY2(shown.pixels >= MemoryLayout::leastFontPixels
+            QVERIFY2(shown.pixels >= MemoryLayout::smallestFontPixels
                          && shown.pixels <= layout.boxFontPixels(),
                      qPrintable(row));
             if (value.type == pascal::BaseType::Integer)
                 QCOMPARE(shown.text, valuetext::whole(value));
-            const int width = measure->advance(shown.text, shown.pixels);
-            if (width > inside - 2) {
-                // Only an integer too long even at the least size.
+            const QSize box = layout.box();
+            const int clearance = MemoryLayout::valueClearance;
+            const auto fits = [&](int pixels) {
+                return measure->valueFits(shown.text, pixels, box, clearance);
+            };
+            if (!fits(shown.pixels)) {
+                // Only an integer too long even at the smallest size, drawn
+                // at the least and clipped.
                 QVERIFY2(value.type == pascal::BaseType::Integer
-                             && shown.pixels == MemoryLayout::leastFontPixels,
+                             && shown.pixels == MemoryLayout::leastFontPixels
+                             && !fits(MemoryLayout::smallestFontPixels),
                          qPrintable(row + " does not fit"));
                 continue;
             }
-            // As large as the box's own size where it fits at that.
-            if (measure->advance(shown.text, layout.boxFontPixels()) <= inside - 4)
+            // Below the least size only where it does not fit at that; as
+            // large as the box's own size where it fits at that.
+            if (shown.pixels < MemoryLayout::leastFontPixels)
+                QVERIFY2(!fits(MemoryLayout::leastFontPixels), qPrintable(row));
+            if (fits(layout.boxFontPixels()))
                 QCOMPARE(shown.pixels, layout.boxFontPixels());
         }
     }

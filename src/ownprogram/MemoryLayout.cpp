@@ -332,16 +332,33 @@ QRect MemoryLayout::columnNumberRect(const Block &block, std::int64_t column) co
 
 MemoryLayout::ValueText MemoryLayout::fit(const QStringList &forms) const
 {
-    // A little room is left on each side, where the letters' own edges may
-    // reach beyond their advance.
-    const int room = m_geometry.box.width() - 2 * boxEdge - 4;
-    ValueText shown{forms.last(), m_geometry.boxFont};
+    const QSize box = m_geometry.box;
+    const auto fits = [&](const QString &text, int pixels) {
+        return m_letters.valueFits(text, pixels, box, valueClearance);
+    };
+    ValueText shown{forms.last(), leastFontPixels};
     for (const QString &form : forms)
-        if (m_letters.advance(form, leastFontPixels) <= room) {
+        if (fits(form, leastFontPixels)) {
             shown.text = form;
             break;
         }
-    while (shown.pixels > leastFontPixels && m_letters.advance(shown.text, shown.pixels) > room)
-        --shown.pixels;
+    // The largest size at which it fits, looked for by halves: a text is no
+    // wider at a smaller size. `fitting` fits, `larger` does not.
+    if (fits(shown.text, m_geometry.boxFont)) {
+        shown.pixels = m_geometry.boxFont;
+        return shown;
+    }
+    if (!fits(shown.text, smallestFontPixels))
+        return shown;
+    int fitting = smallestFontPixels;
+    int larger = m_geometry.boxFont;
+    while (larger - fitting > 1) {
+        const int middle = (fitting + larger) / 2;
+        if (fits(shown.text, middle))
+            fitting = middle;
+        else
+            larger = middle;
+    }
+    shown.pixels = fitting;
     return shown;
 }

@@ -26,6 +26,13 @@ public:
     virtual int advance(const QString &text, int pixels) const = 0;
     // The height of one line, as the classic platform measures it.
     virtual int lineHeight(int pixels) const = 0;
+    // Whether the letters of `text` at `pixels`, as a value box of `box`
+    // size draws them, stay `clearance` pixels or more inside its edges, at
+    // one and at two device pixels to the pixel: what is drawn, not what the
+    // font's advances say, for the two differ by more than the clearance
+    // where a bold face is drawn heavier than its metrics (Linux) or the
+    // font is another build of Tahoma (Windows).
+    virtual bool valueFits(const QString &text, int pixels, QSize box, int clearance) const = 0;
 };
 
 // Where everything of an own program's memory area goes, computed without
@@ -43,7 +50,15 @@ class MemoryLayout
 {
 public:
     static constexpr int lessonFontPixels = 40;
+    // The least size of the boxes' font, which the layout shrinks to before
+    // it scrolls, and the least at which a real's form is chosen.
     static constexpr int leastFontPixels = 19;
+    // The smallest a value is drawn at to keep it whole and clear of its
+    // box's edges where it does not fit at the least size: a little larger
+    // than the window's own 11-pixel letters. Tahoma's bold on Windows is
+    // wider than the bold Linux draws, so that there "-123" needs this in
+    // the least box, as "-9999" does in the lesson's.
+    static constexpr int smallestFontPixels = 12;
     // The index numbers keep the lesson's size at every size of the boxes.
     static constexpr int numberFontPixels = 19;
     // Room on either side of a label's text, where a letter such as j may
@@ -52,6 +67,9 @@ public:
     // What lies inside a box's edges, on each side: the sunken edge, the
     // bevel and the border width.
     static constexpr int boxEdge = 4;
+    // The least room between a value's letters and the inside of its box's
+    // edges: letters that touch the edge look cut by it.
+    static constexpr int valueClearance = 1;
     // Neighbouring boxes overlap by their sunken edge and bevel, so that
     // their borders form one grid, as the lesson's cells do.
     static constexpr int overlap = 3;
@@ -128,8 +146,10 @@ public:
 
     // The most exact of a value's forms (valuetext::cellForms) that fits a
     // box at the least size, at the largest size up to the boxes' own at
-    // which it fits. An integer has one form: too long even at the least
-    // size, it is drawn whole and clipped, never rounded to another number.
+    // which its letters stay a pixel or more clear of the box's edges. A
+    // form too wide at the least size is drawn smaller, down to the
+    // smallest size. An integer has one form: too long even at that, it is
+    // drawn at the least size and clipped, never rounded to another number.
     ValueText fit(const QStringList &forms) const;
 
 private:

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
+#include <cmath>
 
 namespace {
 
@@ -44,11 +44,28 @@ protected:
 
 } // namespace
 
+MemoryLetters::MemoryLetters() : m_probe(std::make_unique<ValueBox>())
+{
+    // Black on white, so that any pixel not white is ink.
+    m_probe->setColor(Graphics::clWhite);
+    m_probe->setFontColor(Graphics::clBlack);
+}
+
+MemoryLetters::~MemoryLetters() = default;
+
 const QFontMetrics &MemoryLetters::metrics(int pixels) const
 {
     auto found = m_metrics.find(pixels);
     if (found == m_metrics.end())
         found = m_metrics.emplace(pixels, QFontMetrics(boldFont(pixels))).first;
+    return found->second;
+}
+
+const LineMetrics &MemoryLetters::line(int pixels) const
+{
+    auto found = m_lines.find(pixels);
+    if (found == m_lines.end())
+        found = m_lines.emplace(pixels, classicLineMetrics(boldFont(pixels))).first;
     return found->second;
 }
 
@@ -59,10 +76,81 @@ int MemoryLetters::advance(const QString &text, int pixels) const
 
 int MemoryLetters::lineHeight(int pixels) const
 {
-    auto found = m_lineHeights.find(pixels);
-    if (found == m_lineHeights.end())
-        found = m_lineHeights.emplace(pixels, classicLineMetrics(boldFont(pixels)).height).first;
-    return found->second;
+    return line(pixels).height;
+}
+
+bool MemoryLetters::valueFits(const QString &text, int pixels, QSize box, int clearance) const
+{
+    const auto key = std::make_tuple(text, pixels, box.width(), box.height(), clearance);
+    if (const auto known = m_fits.find(key); known != m_fits.end())
+        return known->second;
+    // Letters never reach further than a sixth of their size beyond the
+    // font's bounds for them (a bold drawn from the regular outlines, the
+    // heaviest case, adds about a twentieth): far from the edges, the bounds
+    // answer; near them, the drawing does.
+    const QRect inside = QRect(QPoint(), box)
+                             .adjusted(MemoryLayout::boxEdge, MemoryLayout::boxEdge,
+                                       -MemoryLayout::boxEdge, -MemoryLayout::boxEdge);
+    const QRect allowed = inside.adjusted(clearance, clearance, -clearance, -clearance);
+    const QFontMetrics &letters = metrics(pixels);
+    const QRect bounds = letters.boundingRect(text);
+    const int slack = (pixels + 5) / 6;
+    bool fits = false;
+    if (bounds.width() - 2 * slack > allowed.width()) {
+        fits = false;
+    } else {
+        // Where the box puts them: centred on their advance, the baseline
+        // where the classic platform's line has it.
+        const int left = inside.left() + (inside.width() - letters.horizontalAdvance(text)) / 2;
+        const int lineTop = inside.top() + (inside.height() - line(pixels).height) / 2;
+        const QRect surely = bounds.translated(left, lineTop + line(pixels).ascent)
+                                 .adjusted(-slack, -slack, slack, slack);
+        fits = allowed.contains(surely);
+        if (!fits) {
+            m_probe->resize(box);
+            setFontPixels(m_probe.get(), pixels);
+            m_probe->setCaption(text);
+            fits = true;
+            for (const qreal ratio : {1.0, 2.0, m_deviceRatio})
+                fits = fits && drawnInside(allowed, ratio);
+        }
+    }
+    if (m_fits.size() > 100000)
+        m_fits.clear();
+    m_fits.emplace(key, fits);
+    return fits;
+}
+
+void MemoryLetters::setDeviceRatio(qreal ratio)
+{
+    if (ratio == m_deviceRatio)
+        return;
+    m_deviceRatio = ratio;
+    m_fits.clear();
+}
+
+bool MemoryLetters::drawnInside(const QRect &allowed, qreal ratio) const
+{
+    QImage image((QSizeF(m_probe->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    m_probe->render(&image);
+    // The device pixels wholly inside the allowed rectangle; ink anywhere
+    // else inside the edges is too close to them.
+    const QRect inside = m_probe->captionRect();
+    const QRect scaledInside((QPointF(inside.topLeft()) * ratio).toPoint(),
+                             (QSizeF(inside.size()) * ratio).toSize());
+    const int left = int(std::ceil(allowed.left() * ratio));
+    const int top = int(std::ceil(allowed.top() * ratio));
+    const int right = int(std::floor((allowed.right() + 1) * ratio)) - 1;
+    const int bottom = int(std::floor((allowed.bottom() + 1) * ratio)) - 1;
+    const QRgb ground = toQColor(Graphics::clWhite).rgb();
+    for (int y = scaledInside.top(); y <= scaledInside.bottom(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = scaledInside.left(); x <= scaledInside.right(); ++x)
+            if (pixels[x] != ground && (x < left || x > right || y < top || y > bottom))
+                return false;
+    }
+    return true;
 }
 
 MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
@@ -99,6 +187,7 @@ MemoryArea::~MemoryArea() = default;
 void MemoryArea::layOut()
 {
     m_laidOutFor = size();
+    m_letters.setDeviceRatio(devicePixelRatioF());
     m_layout.layOut(size(), verticalScrollBar()->sizeHint().width(),
                     horizontalScrollBar()->sizeHint().height());
     m_sheet->resize(m_layout.sheet());

@@ -8,31 +8,51 @@
 #include "pascal/Program.h"
 #include "pascal/Run.h"
 #include "platform/Colors.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
 #include <QScrollArea>
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class TLabel;
 class TPanel;
 class ValueBox;
 
-// The letters of the memory area as it draws them: bold Tahoma, measured
-// the way its labels and boxes are sized.
+// The letters of the memory area as it draws them: bold Tahoma, labels
+// sized by its advances, and values measured by what a value box draws of
+// them at one and two device pixels to the pixel (and at the ratio the
+// area is shown at), since the font's metrics do not say where its ink
+// ends closely enough.
 class MemoryLetters final : public LetterMeasure
 {
 public:
+    MemoryLetters();
+    ~MemoryLetters() override;
+    MemoryLetters(const MemoryLetters &) = delete;
+    MemoryLetters &operator=(const MemoryLetters &) = delete;
+
     int advance(const QString &text, int pixels) const override;
     int lineHeight(int pixels) const override;
+    bool valueFits(const QString &text, int pixels, QSize box, int clearance) const override;
+
+    // The device pixels to the pixel of the screen the area is shown on.
+    void setDeviceRatio(qreal ratio);
 
 private:
     const QFontMetrics &metrics(int pixels) const;
+    const LineMetrics &line(int pixels) const;
+    bool drawnInside(const QRect &allowed, qreal ratio) const;
 
     mutable std::map<int, QFontMetrics> m_metrics;
-    mutable std::map<int, int> m_lineHeights;
+    mutable std::map<int, LineMetrics> m_lines;
+    mutable std::map<std::tuple<QString, int, int, int, int>, bool> m_fits;
+    // Never shown: it draws the letters to be measured.
+    std::unique_ptr<ValueBox> m_probe;
+    qreal m_deviceRatio = 1;
 };
 
 // The memory area of a teacher's own program, drawn as its MemoryLayout
@@ -75,10 +95,12 @@ public:
     // The pixel size of the boxes' font, which sets the size of everything
     // in the area: 40 at the lesson's size, never below 19, the size of the
     // lesson's index numbers. A value too wide for its box at this size is
-    // drawn smaller, down to 19 as well.
+    // drawn smaller, down to 19, and below that only as far as it takes to
+    // keep it whole (MemoryLayout::fit).
     int boxFontPixels() const { return m_layout.boxFontPixels(); }
     static constexpr int lessonFontPixels = MemoryLayout::lessonFontPixels;
     static constexpr int leastFontPixels = MemoryLayout::leastFontPixels;
+    static constexpr int smallestFontPixels = MemoryLayout::smallestFontPixels;
 
     // Where the box is laid out, in the coordinates of the scrolled sheet
     // (widget()), whether or not it is a widget yet; empty for a location
