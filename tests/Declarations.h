@@ -5,15 +5,48 @@
 #pragma once
 
 // A program's variables written the short way a test table reads best:
-// "a: 1..3, 1..5" is an integer array, "x real" a real scalar, items apart
+// "a: 1..3, 1..5" is an integer array, "c: 'a'..'z'" and "f: false..true"
+// arrays indexed by letters and by false and true (their ranges as the
+// engine reports them, by the codes), "x real" a real scalar, items apart
 // by ";".
 
+#include "ownprogram/MemoryLayout.h"
 #include "pascal/Program.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+// The bound as a number: a letter's code, 0 for false, 1 for true.
+inline std::int64_t boundOf(const QString &bound)
+{
+    if (bound.startsWith(QLatin1Char('\'')))
+        return bound.at(1).unicode();
+    if (bound == QLatin1String("false"))
+        return 0;
+    if (bound == QLatin1String("true"))
+        return 1;
+    return bound.toLongLong();
+}
+
+// How each variable's indices are written.
+inline std::vector<MemoryLayout::IndexKinds> indexKinds(const QString &declarations)
+{
+    std::vector<MemoryLayout::IndexKinds> kinds;
+    for (const QString &item : declarations.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        MemoryLayout::IndexKinds itemKinds{pascal::BaseType::Integer, pascal::BaseType::Integer};
+        const QStringList ranges = item.section(QLatin1Char(':'), 1).split(QLatin1Char(','));
+        for (qsizetype k = 0; k < ranges.size() && k < 2; ++k) {
+            if (ranges[k].contains(QLatin1Char('\'')))
+                itemKinds[std::size_t(k)] = pascal::BaseType::Char;
+            else if (ranges[k].contains(QStringLiteral("false")))
+                itemKinds[std::size_t(k)] = pascal::BaseType::Boolean;
+        }
+        kinds.push_back(itemKinds);
+    }
+    return kinds;
+}
 
 inline std::vector<pascal::Variable> declare(const QString &declarations)
 {
@@ -35,7 +68,7 @@ inline std::vector<pascal::Variable> declare(const QString &declarations)
         if (colon >= 0)
             for (const QString &range : text.mid(colon + 1).split(QLatin1Char(','))) {
                 const QStringList bounds = range.trimmed().split(QStringLiteral(".."));
-                variable.ranges.push_back({bounds[0].toLongLong(), bounds[1].toLongLong()});
+                variable.ranges.push_back({boundOf(bounds[0]), boundOf(bounds[1])});
             }
         variables.push_back(variable);
     }

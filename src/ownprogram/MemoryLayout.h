@@ -7,11 +7,14 @@
 #include "pascal/Program.h"
 #include "pascal/Run.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // What the layout needs to know of the letters it places, supplied by the
@@ -36,31 +39,58 @@ public:
 };
 
 // Where everything of an own program's memory area goes, computed without
-// drawing: each array under its caption ("Массив a:") with its index numbers
-// beside its rows and under its columns, then every scalar variable as a
-// value box under its name ("s:"), and which text and size each value is
-// shown at. What fits is laid out at the lesson's size; more shrinks down to
-// a readable least size, and beyond that the sheet is larger than the area
-// and scrolls.
+// drawing, and which text and size each value is shown at.
 //
-// It knows nothing of widgets: the memory area draws what it says, and
-// makes a box a widget only when it comes into view. Coordinates are those
-// of the sheet, the scrolled ground on which everything stands.
+// The area holds blocks: each array under its caption ("Массив a:"), and
+// all the scalar variables together, each as a value box under its name
+// ("s:"). Each block gets a size of its own, its boxes always in the
+// lesson's proportions (60 × 57): a program that fits is laid out at the
+// lesson's size; one that does not shrinks the block that takes the most
+// room first, so that a large array does not shrink the scalars, down to
+// a least box that still holds two digits at 19 pixels. A one-index array
+// longer than its room wraps into lines of equal length, each under its own
+// index numbers. What does not fit even then scrolls inside its own block,
+// the largest array first: its caption, its index numbers along the other
+// axis and every other block stay in view while it follows the cell being
+// written. The scroll bars take room of the area like everything else.
+//
+// Index numbers are the real indices: integers, the letters of a char
+// index, false and true (F and T where the words do not fit under a cell).
+//
+// It knows nothing of widgets: the memory area draws what it says and makes
+// a box a widget only when it comes into view. Each block's cells and
+// numbers stand on a sheet of their own, which its pane shows and scrolls;
+// rectangles are in the area's coordinates, the sheet's, or a strip's, as
+// each function says.
 class MemoryLayout
 {
 public:
+    // The type of an array's indices, by which its numbers are written: an
+    // integer, a char or a boolean (the engine reports its ranges by codes
+    // and by 0 and 1).
+    using IndexKinds = std::array<pascal::BaseType, 2>;
+
+    // The lesson's box and the font of its digits.
+    static constexpr QSize lessonBox{60, 57};
     static constexpr int lessonFontPixels = 40;
-    // The least size of the boxes' font, which the layout shrinks to before
-    // it scrolls, and the least at which a real's form is chosen.
+    // The narrowest box of an array holds two digits and "?!" at the least
+    // size and "-888" at the smallest, measured (leastArrayWidth()), and is
+    // never narrower than this. The
+    // scalars' least box is wider, as their values vary more than an
+    // array's and are fewer: it holds four digits.
+    static constexpr int leastBoxWidth = 30;
+    static constexpr int leastScalarWidth = 44;
+    // The least size a value is drawn at where it fits, the least at which a
+    // real's form is chosen, and the size of the index numbers, as the
+    // lesson's are.
     static constexpr int leastFontPixels = 19;
+    static constexpr int numberFontPixels = 19;
     // The smallest a value is drawn at to keep it whole and clear of its
     // box's edges where it does not fit at the least size: a little larger
     // than the window's own 11-pixel letters. Tahoma's bold on Windows is
-    // wider than the bold Linux draws, so that there "-123" needs this in
-    // the least box, as "-9999" does in the lesson's.
+    // wider than the bold Linux draws, so that there "-9999" needs this in
+    // the lesson's box, and "100" in the least box on either.
     static constexpr int smallestFontPixels = 12;
-    // The index numbers keep the lesson's size at every size of the boxes.
-    static constexpr int numberFontPixels = 19;
     // Room on either side of a label's text, where a letter such as j may
     // reach beyond its advance.
     static constexpr int labelPadding = 2;
@@ -73,26 +103,46 @@ public:
     // Neighbouring boxes overlap by their sunken edge and bevel, so that
     // their borders form one grid, as the lesson's cells do.
     static constexpr int overlap = 3;
-    // More cells than this in one array are not laid out: the sheet would
-    // outgrow what a widget can be, and no class reads them. Its caption
-    // says so.
+    // More cells than this in one array are not laid out: no class reads
+    // them, and a sheet that large would outgrow what a widget can be. Its
+    // caption says so.
     static constexpr std::int64_t mostCellsShown = 100000;
 
-    // One variable as laid out: a scalar is one row of one column.
+    // An array, or all the scalars, as laid out.
     struct Block
     {
-        int variable = 0;
         bool array = false;
         bool twoIndices = false;
-        std::int64_t rows = 1;
-        std::int64_t columns = 1;
+        int variable = -1;        // the array's; -1 for the scalars
+        std::vector<int> scalars; // the scalars' variables, in order
+        std::int64_t rows = 0;    // of a two-index array
+        std::int64_t columns = 0; // of a two-index array, or the one index's count
         std::int64_t rowLow = 0;
         std::int64_t columnLow = 0;
+        pascal::BaseType rowKind = pascal::BaseType::Integer;
+        pascal::BaseType columnKind = pascal::BaseType::Integer;
         std::size_t firstSlot = 0; // the boxes of all blocks are numbered in order
-        QString caption;
-        QRect captionRect; // in the sheet
-        QPoint grid;       // the first box's top left, in the sheet
-        QRect bounds;      // the whole block with caption and numbers
+        std::size_t slotCount = 0;
+        QString caption; // empty for the scalars
+
+        // Laid out. The box's width sets the rest of the block's sizes.
+        QSize box = lessonBox;
+        int valuePixels = lessonFontPixels; // the largest its values are drawn at
+        int captionPixels = 24;             // its caption's and the scalars' names' font
+        QRect captionRect;                  // in the area; empty for the scalars
+        QRect pane;                         // in the area: the cells with their strips and bars
+        QMargins strips;                    // of the pane: row numbers left, column numbers below
+        QSize sheet;                        // the cells, and a one-index array's numbers
+        bool verticalBar = false;
+        bool horizontalBar = false;
+        // The cells as laid out: a one-index array wraps into lines.
+        std::int64_t lines = 0;
+        std::int64_t perLine = 0;
+        // A boolean index under the cells is written F and T where false
+        // and true do not fit.
+        bool words = true;
+
+        bool scrolls() const { return verticalBar || horizontalBar; }
     };
 
     // A value as a box shows it.
@@ -102,98 +152,142 @@ public:
         int pixels = lessonFontPixels;
     };
 
-    // The variables in the order declared (pascal::Program::variables());
+    // The variables in the order declared (pascal::Program::variables()),
+    // and the type of each array's indices, by variable: integers where
+    // missing, as for every array while pascal::IndexRange does not say.
     // `letters` must outlive the layout.
-    MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters);
+    MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters,
+                 std::vector<IndexKinds> indexKinds = {});
 
-    // Lays everything out for an area of `area` pixels, whose scroll bars
-    // are so thick when they show.
-    void layOut(QSize area, int verticalBarWidth, int horizontalBarHeight);
+    // Lays everything out for an area of `area` pixels, with scroll bars
+    // `barExtent` pixels thick where a block needs them.
+    void layOut(QSize area, int barExtent);
+    // The area's own size: larger than the area only where even scrolling
+    // every block cannot make the blocks fit, and then the area scrolls.
+    QSize sheet() const { return m_sheet; }
+    int barExtent() const { return m_barExtent; }
+    // The least height at which everything shows without scrolling at this
+    // width, for a window that can give the area more room.
+    int heightToShowAll(int width, int barExtent) const;
 
     const std::vector<Block> &blocks() const { return m_blocks; }
+    // The narrowest box an array is given, for the letters at hand.
+    int leastArrayWidth() const { return m_leastArrayWidth; }
+    // The part of a block's pane where its sheet shows, in the area.
+    QRect view(const Block &block) const;
     std::size_t slotCount() const { return m_slotCount; }
-    // The sheet, at least as large as what the scroll bars leave of the
-    // area, and whether each scroll bar shows.
-    QSize sheet() const { return m_sheet; }
-    bool verticalBar() const { return m_verticalBar; }
-    bool horizontalBar() const { return m_horizontalBar; }
-
-    // The boxes' size and font, the same for every box; the captions' font.
-    QSize box() const { return m_geometry.box; }
-    int boxFontPixels() const { return m_geometry.boxFont; }
-    int captionFontPixels() const { return m_geometry.captionFont; }
 
     // The box of a location; noSlot for one that is not in the program.
     static constexpr std::size_t noSlot = std::size_t(-1);
     std::size_t slotOf(const pascal::Location &location) const;
-    // The block of a box, and the box's row and column in it (from 0).
-    const Block &blockOfSlot(std::size_t slot, std::int64_t *row, std::int64_t *column) const;
+    // The block of a box, and the box's number in the block (from 0).
+    std::size_t blockOfSlot(std::size_t slot) const;
+    // A box in its block's sheet.
     QRect slotRect(std::size_t slot) const;
-    QRect cellRect(const Block &block, std::int64_t row, std::int64_t column) const;
-    // The name a screen reader gives the box: "s", "a[3]", "b[1, 2]".
+    // The name a screen reader gives the box: "s", "a[3]", "b[1, 2]",
+    // "c['x']", "f[false]".
     QString spell(std::size_t slot) const;
 
-    // The cells of an array that meet `rect`, as first and last row and
-    // column; false when none do.
-    bool cellsIn(const Block &block, const QRect &rect, std::int64_t *firstRow,
-                 std::int64_t *lastRow, std::int64_t *firstColumn, std::int64_t *lastColumn) const;
-    // The numbers beside the rows of a two-index array, right-aligned, and
-    // under its columns, centred, each in the middle of its row or column.
+    // The boxes of an array that meet `rect` of its sheet, as first and
+    // last line and first and last cell in a line; false where none do.
+    bool cellsIn(const Block &block, const QRect &rect, std::int64_t *firstLine,
+                 std::int64_t *lastLine, std::int64_t *first, std::int64_t *last) const;
+
+    // The numbers of a two-index array: beside its rows, right-aligned, in
+    // the left strip (its x in the strip, its y in the sheet), and under its
+    // columns, centred, in the strip below (its x in the sheet, its y in the
+    // strip).
     QString rowNumber(const Block &block, std::int64_t row) const;
     QRect rowNumberRect(const Block &block, std::int64_t row) const;
     QString columnNumber(const Block &block, std::int64_t column) const;
     QRect columnNumberRect(const Block &block, std::int64_t column) const;
+    // The number under each cell of a one-index array, in its sheet.
+    QString cellNumber(const Block &block, std::int64_t cell) const;
+    QRect cellNumberRect(const Block &block, std::int64_t cell) const;
+    // A scalar's name ("s:") over its box, in the scalars' sheet.
+    QString name(std::size_t slot) const;
+    QRect nameRect(std::size_t slot) const;
 
     // The most exact of a value's forms (valuetext::cellForms) that fits a
-    // box at the least size, at the largest size up to the boxes' own at
-    // which its letters stay a pixel or more clear of the box's edges. A
-    // form too wide at the least size is drawn smaller, down to the
-    // smallest size. An integer has one form: too long even at that, it is
-    // drawn at the least size and clipped, never rounded to another number.
-    ValueText fit(const QStringList &forms) const;
+    // box of the block at the least size, at the largest size up to the
+    // block's own at which its letters stay a pixel or more clear of the
+    // box's edges. A form too wide at the least size is drawn smaller, down
+    // to the smallest size. A value whose shortest form is too long even at
+    // that is drawn at the least size and clipped; an integer has only one
+    // form, so that it is never rounded to another number.
+    ValueText fit(const Block &block, const QStringList &forms) const;
 
 private:
-    // The sizes that follow from the box font, the lesson's at 40.
-    struct Geometry
+    // A block's sizes at one width of its boxes, and the gaps that go with
+    // them: the lesson's at 60, the least at the least box.
+    struct Scale
     {
-        int boxFont = lessonFontPixels;
-        QSize box{60, 57};
-        int captionFont = 24;
+        int width = lessonBox.width();
+        QSize box = lessonBox;
+        int valuePixels = lessonFontPixels;
+        int captionPixels = 24;
         int captionHeight = 29;
-        int numberHeight = 23;
-        int top = 18;
-        int left = 10;
         int captionGap = 6;
         int numberGap = 8;
         int nameGap = 2;
-        int blockGap = 15;
-        int shelfGap = 10;
-        int bottom = 6;
-        int right = 4;
+        int lineGap = 6;
+        int itemGap = 15;
+        int rowGap = 10;
     };
-    // A block's own size, with its first box's place in it.
-    struct Measured
-    {
-        int captionLeft = 0;
-        int captionWidth = 0;
-        QPoint grid;
-        QSize size;
-    };
+    // How the blocks share the area, tried in turn.
+    enum class Arrangement { ScalarsBeside, ScalarsBelow };
+    struct Attempt;
 
-    Block blockFor(int variable, const pascal::Variable &declared) const;
-    Geometry geometryFor(int boxFont) const;
-    Measured measure(const Block &block, const Geometry &geometry) const;
-    // Places every block for the sheet width; returns the sheet's size.
-    QSize place(const Geometry &geometry, int width, std::vector<QPoint> *origins) const;
-    int labelWidth(const QString &text, int pixels) const;
+    Block arrayBlock(int variable, const pascal::Variable &declared, IndexKinds kinds) const;
+    Scale scaleFor(int width) const;
+    int leastWidthOf(const Block &block) const;
+    int captionWidth(const Block &block, int pixels) const;
+    int widestRowNumber(const Block &block) const;
+    int widestColumnNumber(const Block &block, bool words) const;
+    bool booleanWords(const Block &block) const;
+    QString indexText(pascal::BaseType kind, std::int64_t value, bool words) const;
+    QString spellIndex(pascal::BaseType kind, std::int64_t value) const;
+
+    void attempt(Attempt &tried, QSize area) const;
+    QSize placeArray(Attempt &tried, std::size_t b, int room, int viewHeight) const;
+    QSize placeScalars(Attempt &tried, int room, int viewHeight) const;
+    struct Search;
+    void solve(QSize area, int barExtent, Attempt &chosen) const;
+    bool fitsSomehow(Attempt &tried, const Search &search, Attempt &chosen) const;
+    int overflow(Attempt &probe, const Search &search) const;
+    int leastView(std::size_t block, const Search &search) const;
+    bool shrinkToFit(Attempt &tried, const Search &search, Attempt &chosen) const;
+    std::size_t nextToScroll(const Attempt &tried, const Search &search) const;
+    qint64 shareHeight(Attempt &fitting, const Search &search) const;
+    static QRect viewOf(const Block &block, int barExtent);
+    void apply(const Attempt &chosen);
+
+    // What the layout measures again and again while it tries sizes, each
+    // measured once: by box width, and by block.
+    struct Widths
+    {
+        int rowNumbers = 0;
+        int columnLetters = 0;         // F and T for a boolean index
+        int columnWords = 0;           // false and true
+        std::array<int, 6> captions{}; // at 19 to 24 pixels; 0 until measured
+    };
+    const Scale &scaleOf(int width) const;
+    int captionWidthOf(std::size_t block, int pixels) const;
+    int nameWidthOf(std::size_t scalar, int pixels) const;
 
     const LetterMeasure &m_letters;
     std::vector<pascal::Variable> m_variables;
+    mutable std::deque<Scale> m_scales; // a reference to one stays valid as more are added
+    mutable std::vector<Widths> m_widths;
+    mutable std::vector<std::array<int, 6>> m_nameWidths;
     std::vector<Block> m_blocks;
     std::vector<std::size_t> m_blockOfVariable;
+    std::vector<std::size_t> m_scalarIndex; // a scalar's place among the scalars
     std::size_t m_slotCount = 0;
-    Geometry m_geometry;
+    int m_leastArrayWidth = leastBoxWidth;
     QSize m_sheet;
-    bool m_verticalBar = false;
-    bool m_horizontalBar = false;
+    int m_barExtent = 0;
+    // The scalars' names and boxes in their sheet.
+    std::vector<QRect> m_nameRects;
+    std::vector<QRect> m_scalarRects;
 };

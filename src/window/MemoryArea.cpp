@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr std::size_t noSlot = MemoryLayout::noSlot;
+
 QFont boldFont(int pixels)
 {
     QFont font = defaultControlFont();
@@ -27,8 +29,8 @@ QFont boldFont(int pixels)
     return font;
 }
 
-// The sheet the area scrolls: the ground of Panel2, on which the captions,
-// numbers and boxes stand.
+// A sheet of the area: the ground of Panel2, on which the captions, numbers
+// and boxes stand.
 class Sheet : public QWidget
 {
 public:
@@ -42,7 +44,85 @@ protected:
     }
 };
 
+// A part of a sheet that shows through a window of its own, moved as the
+// window scrolls: the frozen index numbers beside and under a grid.
+class Strip : public QWidget
+{
+public:
+    explicit Strip(QWidget *parent) : QWidget(parent), m_content(new Sheet(this)) {}
+    QWidget *content() const { return m_content; }
+
+private:
+    QWidget *m_content;
+};
+
 } // namespace
+
+// One block's cells (and a one-index array's numbers) on a sheet that
+// scrolls when it is larger than its view; a two-index array's numbers in
+// strips in the margins beside and under the view, which scroll along.
+class MemoryArea::Pane : public QScrollArea
+{
+public:
+    Pane(MemoryArea *area, std::size_t block)
+        : QScrollArea(area->m_sheet), m_area(area), m_block(block), m_cells(new Sheet(this)),
+          m_rows(new Strip(this)), m_columns(new Strip(this))
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(false);
+        setWidget(m_cells);
+    }
+
+    QWidget *cells() const { return m_cells; }
+    QWidget *rows() const { return m_rows->content(); }
+    QWidget *columns() const { return m_columns->content(); }
+    // The part of the cells' sheet in view, in a view of the size laid
+    // out: the viewport takes its size only once the pane is shown.
+    QRect visible(QSize view) const { return {-m_cells->pos(), view}; }
+
+    void place(const MemoryLayout::Block &block, const QRect &view)
+    {
+        setHorizontalScrollBarPolicy(block.horizontalBar ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(block.verticalBar ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+        setViewportMargins(block.strips);
+        setGeometry(block.pane);
+        m_cells->resize(block.sheet);
+        const QPoint origin = view.topLeft() - block.pane.topLeft();
+        m_rows->setGeometry(0, origin.y(), block.strips.left(), view.height());
+        m_rows->content()->resize(block.strips.left(), block.sheet.height());
+        m_columns->setGeometry(origin.x(), origin.y() + view.height(), view.width(),
+                               block.strips.bottom());
+        m_columns->content()->resize(block.sheet.width(), block.strips.bottom());
+        m_rows->setVisible(block.strips.left() > 0);
+        m_columns->setVisible(block.strips.bottom() > 0);
+        follow();
+    }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QScrollArea::scrollContentsBy(dx, dy);
+        follow();
+        m_area->materialiseInView(m_block);
+    }
+
+private:
+    // The numbers stay beside and under the cells they name.
+    void follow()
+    {
+        m_rows->content()->move(0, m_cells->y());
+        m_columns->content()->move(m_cells->x(), 0);
+    }
+
+    MemoryArea *m_area;
+    std::size_t m_block;
+    QWidget *m_cells;
+    Strip *m_rows;
+    Strip *m_columns;
+};
 
 MemoryLetters::MemoryLetters() : m_probe(std::make_unique<ValueBox>())
 {
@@ -71,7 +151,16 @@ const LineMetrics &MemoryLetters::line(int pixels) const
 
 int MemoryLetters::advance(const QString &text, int pixels) const
 {
-    return metrics(pixels).horizontalAdvance(text);
+    // The layout asks for the same captions and numbers at each size it
+    // tries.
+    const auto key = std::make_pair(text, pixels);
+    auto found = m_advances.find(key);
+    if (found == m_advances.end()) {
+        if (m_advances.size() > 100000)
+            m_advances.clear();
+        found = m_advances.emplace(key, metrics(pixels).horizontalAdvance(text)).first;
+    }
+    return found->second;
 }
 
 int MemoryLetters::lineHeight(int pixels) const
@@ -81,44 +170,36 @@ int MemoryLetters::lineHeight(int pixels) const
 
 bool MemoryLetters::valueFits(const QString &text, int pixels, QSize box, int clearance) const
 {
-    const auto key = std::make_tuple(text, pixels, box.width(), box.height(), clearance);
-    if (const auto known = m_fits.find(key); known != m_fits.end())
-        return known->second;
-    // Letters never reach further than a sixth of their size beyond the
-    // font's bounds for them (a bold drawn from the regular outlines, the
-    // heaviest case, adds about a twentieth): far from the edges, the bounds
-    // answer; near them, the drawing does.
+    // Where the box puts the letters: centred across on their advance, the
+    // baseline where the classic platform's line has it, that line centred
+    // down in the box's inside.
     const QRect inside = QRect(QPoint(), box)
                              .adjusted(MemoryLayout::boxEdge, MemoryLayout::boxEdge,
                                        -MemoryLayout::boxEdge, -MemoryLayout::boxEdge);
-    const QRect allowed = inside.adjusted(clearance, clearance, -clearance, -clearance);
+    const QRectF allowed = QRectF(inside).adjusted(clearance, clearance, -clearance, -clearance);
+    const qreal middle = inside.left() + inside.width() / 2.0;
+    const int lineTop = inside.top() + (inside.height() - line(pixels).height) / 2;
+
+    // Letters reach little further than the font's bounds for them (a bold
+    // drawn from the regular outlines, the heaviest case, about a twentieth
+    // of their size): far from the edges the bounds answer; near them, the
+    // drawing does.
     const QFontMetrics &letters = metrics(pixels);
-    const QRect bounds = letters.boundingRect(text);
-    const int slack = (pixels + 5) / 6;
-    bool fits = false;
-    if (bounds.width() - 2 * slack > allowed.width()) {
-        fits = false;
-    } else {
-        // Where the box puts them: centred on their advance, the baseline
-        // where the classic platform's line has it.
-        const int left = inside.left() + (inside.width() - letters.horizontalAdvance(text)) / 2;
-        const int lineTop = inside.top() + (inside.height() - line(pixels).height) / 2;
-        const QRect surely = bounds.translated(left, lineTop + line(pixels).ascent)
-                                 .adjusted(-slack, -slack, slack, slack);
-        fits = allowed.contains(surely);
-        if (!fits) {
-            m_probe->resize(box);
-            setFontPixels(m_probe.get(), pixels);
-            m_probe->setCaption(text);
-            fits = true;
-            for (const qreal ratio : {1.0, 2.0, m_deviceRatio})
-                fits = fits && drawnInside(allowed, ratio);
-        }
-    }
-    if (m_fits.size() > 100000)
-        m_fits.clear();
-    m_fits.emplace(key, fits);
-    return fits;
+    const QRectF bounds = letters.boundingRect(text).translated(
+        -letters.horizontalAdvance(text) / 2, line(pixels).ascent);
+    const qreal slack = pixels / 12.0 + 1;
+    const QRectF surely = bounds.adjusted(-slack, -slack, slack, slack).translated(middle, lineTop);
+    if (allowed.contains(surely))
+        return true;
+    if (bounds.width() - 2 * slack > allowed.width())
+        return false;
+    QRectF ink = inkOf(text, pixels).translated(middle, lineTop);
+    // The ink was measured in an inside of even width: in one of odd width
+    // the middle falls half a pixel over, and the letters may be drawn half
+    // a pixel either way of where they were.
+    if (inside.width() % 2 != 0)
+        ink.adjust(-0.5, 0, 0.5, 0);
+    return allowed.contains(ink);
 }
 
 void MemoryLetters::setDeviceRatio(qreal ratio)
@@ -126,35 +207,58 @@ void MemoryLetters::setDeviceRatio(qreal ratio)
     if (ratio == m_deviceRatio)
         return;
     m_deviceRatio = ratio;
-    m_fits.clear();
+    m_inks.clear();
 }
 
-bool MemoryLetters::drawnInside(const QRect &allowed, qreal ratio) const
+const QRectF &MemoryLetters::inkOf(const QString &text, int pixels) const
+{
+    const auto key = std::make_pair(text, pixels);
+    auto found = m_inks.find(key);
+    if (found != m_inks.end())
+        return found->second;
+    // Drawn by a value box with room around it, an inside of even width.
+    const int advance = metrics(pixels).horizontalAdvance(text);
+    const int room = 2 * (MemoryLayout::boxEdge + pixels);
+    const QSize box(((advance + room) / 2) * 2 + 2 * MemoryLayout::boxEdge,
+                    line(pixels).height + room);
+    m_probe->resize(box);
+    setFontPixels(m_probe.get(), pixels);
+    m_probe->setCaption(text);
+    QRectF ink;
+    for (const qreal ratio : {1.0, 2.0, m_deviceRatio})
+        ink |= drawnInk(pixels, ratio);
+    if (m_inks.size() > 10000)
+        m_inks.clear();
+    return m_inks.emplace(key, ink).first->second;
+}
+
+QRectF MemoryLetters::drawnInk(int pixels, qreal ratio) const
 {
     QImage image((QSizeF(m_probe->size()) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     m_probe->render(&image);
-    // The device pixels wholly inside the allowed rectangle; ink anywhere
-    // else inside the edges is too close to them.
     const QRect inside = m_probe->captionRect();
-    const QRect scaledInside((QPointF(inside.topLeft()) * ratio).toPoint(),
-                             (QSizeF(inside.size()) * ratio).toSize());
-    const int left = int(std::ceil(allowed.left() * ratio));
-    const int top = int(std::ceil(allowed.top() * ratio));
-    const int right = int(std::floor((allowed.right() + 1) * ratio)) - 1;
-    const int bottom = int(std::floor((allowed.bottom() + 1) * ratio)) - 1;
+    const QRect scaled((QPointF(inside.topLeft()) * ratio).toPoint(),
+                       (QSizeF(inside.size()) * ratio).toSize());
     const QRgb ground = toQColor(Graphics::clWhite).rgb();
-    for (int y = scaledInside.top(); y <= scaledInside.bottom(); ++y) {
+    QRect ink;
+    for (int y = scaled.top(); y <= scaled.bottom(); ++y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = scaledInside.left(); x <= scaledInside.right(); ++x)
-            if (pixels[x] != ground && (x < left || x > right || y < top || y > bottom))
-                return false;
+        for (int x = scaled.left(); x <= scaled.right(); ++x)
+            if (pixels[x] != ground)
+                ink |= QRect(x, y, 1, 1);
     }
-    return true;
+    // In pixels, across from the middle of the inside and down from the
+    // top of the line.
+    const qreal middle = inside.left() + inside.width() / 2.0;
+    const int lineTop = inside.top() + (inside.height() - line(pixels).height) / 2;
+    return {ink.left() / ratio - middle, ink.top() / ratio - lineTop, ink.width() / ratio,
+            ink.height() / ratio};
 }
 
-MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
-    : QScrollArea(parent), m_layout(std::move(variables), m_letters)
+MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent,
+                       std::vector<MemoryLayout::IndexKinds> indexKinds)
+    : QScrollArea(parent), m_layout(std::move(variables), m_letters, std::move(indexKinds))
 {
     setFrameShape(QFrame::NoFrame);
     // It only shows: the keys stay with the buttons and the window's key
@@ -165,17 +269,9 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
     m_sheet = new Sheet(this);
     setWidget(m_sheet);
     m_sheet->setAutoFillBackground(false);
-
-    m_labels.resize(m_layout.blocks().size());
-    for (std::size_t b = 0; b < m_labels.size(); ++b) {
-        const MemoryLayout::Block &block = m_layout.blocks()[b];
-        Labels &labels = m_labels[b];
-        labels.caption = makeLabel(block.caption, m_layout.captionFontPixels());
-        labels.rowNumbers.assign(block.twoIndices ? std::size_t(block.rows) : 0, nullptr);
-        labels.columnNumbers.assign(block.array ? std::size_t(block.columns) : 0, nullptr);
-    }
     m_slots.resize(m_layout.slotCount());
     m_boxes.assign(m_layout.slotCount(), nullptr);
+    makeWidgets();
 
     // Laid out at the lesson's size until the window gives it its own.
     resize(sizeHint());
@@ -184,37 +280,89 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
 
 MemoryArea::~MemoryArea() = default;
 
+void MemoryArea::makeWidgets()
+{
+    const auto &blocks = m_layout.blocks();
+    m_shown.resize(blocks.size());
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const MemoryLayout::Block &block = blocks[b];
+        Shown &shown = m_shown[b];
+        if (block.array)
+            shown.caption = makeLabel(m_sheet, block.caption, block.captionPixels);
+        if (block.slotCount == 0)
+            continue;
+        shown.pane = new Pane(this, b);
+        shown.rowNumbers.assign(block.twoIndices ? std::size_t(block.rows) : 0, nullptr);
+        shown.columnNumbers.assign(!block.array       ? 0
+                                   : block.twoIndices ? std::size_t(block.columns)
+                                                      : block.slotCount,
+                                   nullptr);
+        shown.names.assign(block.array ? 0 : block.slotCount, nullptr);
+        shown.pane->show();
+    }
+}
+
+int MemoryArea::heightToShowAll(int width) const
+{
+    return m_layout.heightToShowAll(width, verticalScrollBar()->sizeHint().width());
+}
+
 void MemoryArea::layOut()
 {
     m_laidOutFor = size();
     m_letters.setDeviceRatio(devicePixelRatioF());
-    m_layout.layOut(size(), verticalScrollBar()->sizeHint().width(),
-                    horizontalScrollBar()->sizeHint().height());
+    m_layout.layOut(size(), verticalScrollBar()->sizeHint().width());
     m_sheet->resize(m_layout.sheet());
-    applyLayout();
-}
 
-void MemoryArea::applyLayout()
-{
-    const int captionFont = m_layout.captionFontPixels();
-    for (std::size_t b = 0; b < m_labels.size(); ++b) {
-        Labels &labels = m_labels[b];
-        if (labels.caption->font().pixelSize() != captionFont)
-            labels.caption->setFontPixelSize(captionFont);
-        labels.caption->setGeometry(m_layout.blocks()[b].captionRect);
-        for (TLabel *number : labels.rowNumbers)
-            if (number)
-                number->hide();
-        for (TLabel *number : labels.columnNumbers)
-            if (number)
-                number->hide();
-    }
+    const auto &blocks = m_layout.blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        placeBlock(b);
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+        fitSlot(slot);
     for (std::size_t slot = 0; slot < m_boxes.size(); ++slot)
         if (ValueBox *box = m_boxes[slot]) {
             box->setGeometry(m_layout.slotRect(slot));
-            showSlot(slot);
+            drawSlot(slot);
         }
-    materialiseInView();
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        materialiseInView(b);
+}
+
+void MemoryArea::placeBlock(std::size_t b)
+{
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Shown &shown = m_shown[b];
+    // Its values are fitted anew to its boxes' new size.
+    shown.fitted.clear();
+    shown.fitting.assign(lessonFontPixels + 1, 0);
+    shown.pixels = 0;
+    for (std::size_t slot = block.firstSlot; slot < block.firstSlot + block.slotCount; ++slot)
+        m_slots[slot].pixels = 0;
+    if (shown.caption) {
+        if (shown.caption->font().pixelSize() != block.captionPixels)
+            shown.caption->setFontPixelSize(block.captionPixels);
+        shown.caption->setGeometry(block.captionRect);
+    }
+    if (shown.pane)
+        shown.pane->place(block, m_layout.view(block));
+    // The labels made stand where they now belong; F and T may have become
+    // words, or the words letters.
+    for (std::int64_t row = 0; row < std::int64_t(shown.rowNumbers.size()); ++row)
+        if (TLabel *number = shown.rowNumbers[std::size_t(row)])
+            number->setGeometry(m_layout.rowNumberRect(block, row));
+    for (std::int64_t column = 0; column < std::int64_t(shown.columnNumbers.size()); ++column)
+        if (TLabel *number = shown.columnNumbers[std::size_t(column)]) {
+            number->setCaption(block.twoIndices ? m_layout.columnNumber(block, column)
+                                                : m_layout.cellNumber(block, column));
+            number->setGeometry(block.twoIndices ? m_layout.columnNumberRect(block, column)
+                                                 : m_layout.cellNumberRect(block, column));
+        }
+    for (std::size_t k = 0; k < shown.names.size(); ++k)
+        if (TLabel *name = shown.names[k]) {
+            if (name->font().pixelSize() != block.captionPixels)
+                name->setFontPixelSize(block.captionPixels);
+            name->setGeometry(m_layout.nameRect(block.firstSlot + k));
+        }
 }
 
 void MemoryArea::resizeEvent(QResizeEvent *event)
@@ -224,70 +372,72 @@ void MemoryArea::resizeEvent(QResizeEvent *event)
         layOut();
 }
 
-void MemoryArea::scrollContentsBy(int dx, int dy)
+void MemoryArea::materialiseInView(std::size_t b)
 {
-    QScrollArea::scrollContentsBy(dx, dy);
-    materialiseInView();
-}
-
-void MemoryArea::materialiseInView()
-{
-    // Only what shows: the boxes that scrolling brings into view are made
-    // as it does, a row or a column at a time.
-    const QRect view = viewport()->rect().translated(-m_sheet->pos());
-    for (std::size_t b = 0; b < m_labels.size(); ++b) {
-        const MemoryLayout::Block &block = m_layout.blocks()[b];
-        const QRect area = view.intersected(block.bounds);
-        if (area.isEmpty())
-            continue;
-        if (!block.array) {
-            if (!m_boxes[block.firstSlot])
-                materialise(block.firstSlot);
-            continue;
-        }
-        materialiseCells(b, area);
-    }
-}
-
-void MemoryArea::materialiseCells(std::size_t b, const QRect &area)
-{
+    // Only what shows: the boxes and numbers that scrolling brings into
+    // view are made as it does, a line or a column at a time.
     const MemoryLayout::Block &block = m_layout.blocks()[b];
-    std::int64_t firstRow = 0;
-    std::int64_t lastRow = 0;
-    std::int64_t firstColumn = 0;
-    std::int64_t lastColumn = 0;
-    if (!m_layout.cellsIn(block, area, &firstRow, &lastRow, &firstColumn, &lastColumn))
+    Shown &shown = m_shown[b];
+    if (!shown.pane)
         return;
-
-    for (std::int64_t row = firstRow; row <= lastRow; ++row)
-        for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-            const std::size_t slot = block.firstSlot + std::size_t(row * block.columns + column);
-            if (!m_boxes[slot])
-                materialise(slot);
-        }
-
-    Labels &labels = m_labels[b];
-    const int numberFont = MemoryLayout::numberFontPixels;
-    for (std::int64_t row = firstRow; block.twoIndices && row <= lastRow; ++row) {
-        TLabel *&number = labels.rowNumbers[std::size_t(row)];
-        if (!number)
-            number = makeLabel(m_layout.rowNumber(block, row), numberFont);
-        number->setGeometry(m_layout.rowNumberRect(block, row));
-        number->show();
+    if (!block.array) {
+        materialiseScalars(b);
+        return;
     }
-    for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-        TLabel *&number = labels.columnNumbers[std::size_t(column)];
-        if (!number)
-            number = makeLabel(m_layout.columnNumber(block, column), numberFont);
-        number->setGeometry(m_layout.columnNumberRect(block, column));
-        number->show();
+    std::int64_t firstLine = 0;
+    std::int64_t lastLine = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    const QRect visible = shown.pane->visible(m_layout.view(block).size());
+    if (!m_layout.cellsIn(block, visible, &firstLine, &lastLine, &first, &last))
+        return;
+    for (std::int64_t line = firstLine; line <= lastLine; ++line)
+        for (std::int64_t at = first; at <= last; ++at) {
+            const std::int64_t cell = line * block.perLine + at;
+            if (cell >= std::int64_t(block.slotCount))
+                break;
+            if (!m_boxes[block.firstSlot + std::size_t(cell)])
+                materialise(block.firstSlot + std::size_t(cell));
+            if (!block.twoIndices)
+                ensureLabel(shown.columnNumbers, cell, shown.pane->cells(),
+                            m_layout.cellNumber(block, cell), m_layout.cellNumberRect(block, cell));
+        }
+    for (std::int64_t row = firstLine; block.twoIndices && row <= lastLine; ++row)
+        ensureLabel(shown.rowNumbers, row, shown.pane->rows(), m_layout.rowNumber(block, row),
+                    m_layout.rowNumberRect(block, row));
+    for (std::int64_t column = first; block.twoIndices && column <= last; ++column)
+        ensureLabel(shown.columnNumbers, column, shown.pane->columns(),
+                    m_layout.columnNumber(block, column), m_layout.columnNumberRect(block, column));
+}
+
+void MemoryArea::materialiseScalars(std::size_t b)
+{
+    // The scalars are few: all at once.
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Shown &shown = m_shown[b];
+    for (std::size_t k = 0; k < block.slotCount; ++k) {
+        const std::size_t slot = block.firstSlot + k;
+        ensureLabel(shown.names, std::int64_t(k), shown.pane->cells(), m_layout.name(slot),
+                    m_layout.nameRect(slot), block.captionPixels);
+        if (!m_boxes[slot])
+            materialise(slot);
     }
 }
 
-TLabel *MemoryArea::makeLabel(const QString &caption, int pixels) const
+void MemoryArea::ensureLabel(std::vector<TLabel *> &labels, std::int64_t index, QWidget *parent,
+                             const QString &text, const QRect &place, int pixels) const
+{
+    TLabel *&label = labels[std::size_t(index)];
+    if (label)
+        return;
+    label = makeLabel(parent, text, pixels);
+    label->setGeometry(place);
+}
+
+TLabel *MemoryArea::makeLabel(QWidget *parent, const QString &caption, int pixels) const
 {
     // As the lesson's captions: disabled, so drawn greyed, in bold Tahoma.
-    auto *label = new TLabel(m_sheet);
+    auto *label = new TLabel(parent);
     label->setEnabled(false);
     label->setContentsMargins(MemoryLayout::labelPadding, 0, MemoryLayout::labelPadding, 0);
     label->setFont(boldFont(pixels));
@@ -298,40 +448,81 @@ TLabel *MemoryArea::makeLabel(const QString &caption, int pixels) const
 
 ValueBox *MemoryArea::materialise(std::size_t slot) const
 {
-    auto *box = new ValueBox(m_sheet);
+    const std::size_t block = m_layout.blockOfSlot(slot);
+    auto *box = new ValueBox(m_shown[block].pane->cells());
     box->setAccessibleName(m_layout.spell(slot));
     box->setGeometry(m_layout.slotRect(slot));
     m_boxes[slot] = box;
-    showSlot(slot);
+    drawSlot(slot);
     box->show();
     return box;
 }
 
-void MemoryArea::showSlot(std::size_t slot) const
+bool MemoryArea::fitSlot(std::size_t slot)
+{
+    // The text that fits the box, and the largest size it fits at; the
+    // block draws all its values at the least of these, so that they read
+    // as one table.
+    const std::size_t b = m_layout.blockOfSlot(slot);
+    Shown &shown = m_shown[b];
+    Slot &kept = m_slots[slot];
+    if (kept.pixels > 0)
+        --shown.fitting[std::size_t(kept.pixels)];
+    const QStringList forms =
+        kept.known ? valuetext::cellForms(kept.value) : QStringList{valuetext::unknown()};
+    auto found = shown.fitted.find(forms.first());
+    if (found == shown.fitted.end())
+        found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
+    kept.text = found->text;
+    kept.pixels = found->pixels;
+    ++shown.fitting[std::size_t(kept.pixels)];
+
+    const auto least = std::find_if(shown.fitting.begin(), shown.fitting.end(),
+                                    [](std::size_t count) { return count > 0; });
+    const int pixels = int(least - shown.fitting.begin());
+    const bool changed = pixels != shown.pixels;
+    shown.pixels = pixels;
+    return changed;
+}
+
+void MemoryArea::drawSlot(std::size_t slot) const
 {
     ValueBox *box = m_boxes[slot];
     if (!box)
         return;
     const Slot &shown = m_slots[slot];
-    const QStringList forms =
-        shown.known ? valuetext::cellForms(shown.value) : QStringList{valuetext::unknown()};
-    const QString whole = shown.known ? valuetext::whole(shown.value) : QString();
-    const MemoryLayout::ValueText text = m_layout.fit(forms);
-
-    if (box->font().pixelSize() != text.pixels)
-        box->setFontPixelSize(text.pixels);
-    box->setCaption(text.text);
+    const int pixels = m_shown[m_layout.blockOfSlot(slot)].pixels;
+    if (box->font().pixelSize() != pixels)
+        box->setFontPixelSize(pixels);
+    box->setCaption(shown.text);
     box->setColor(shown.colour);
+    const QString whole = shown.known ? valuetext::whole(shown.value) : QString();
     if (box->toolTip() != whole)
         box->setToolTip(whole);
     if (box->accessibleDescription() != whole)
         box->setAccessibleDescription(whole);
 }
 
+void MemoryArea::showSlot(std::size_t slot)
+{
+    if (!fitSlot(slot)) {
+        drawSlot(slot);
+        return;
+    }
+    const MemoryLayout::Block &block = m_layout.blocks()[m_layout.blockOfSlot(slot)];
+    for (std::size_t other = block.firstSlot; other < block.firstSlot + block.slotCount; ++other)
+        drawSlot(other);
+}
+
+std::size_t MemoryArea::slotOf(const pascal::Location &location) const
+{
+    return m_layout.slotOf(location);
+}
+
 TPanel *MemoryArea::box(const pascal::Location &location) const
 {
-    const std::size_t slot = m_layout.slotOf(location);
-    if (slot == MemoryLayout::noSlot)
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
         return nullptr;
     if (!m_boxes[slot])
         return materialise(slot);
@@ -340,16 +531,32 @@ TPanel *MemoryArea::box(const pascal::Location &location) const
 
 QRect MemoryArea::boxRect(const pascal::Location &location) const
 {
-    const std::size_t slot = m_layout.slotOf(location);
-    if (slot == MemoryLayout::noSlot)
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
         return {};
     return m_layout.slotRect(slot);
 }
 
+QSize MemoryArea::boxSize(const pascal::Location &location) const
+{
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
+        return {};
+    return m_layout.blocks()[m_layout.blockOfSlot(slot)].box;
+}
+
+int MemoryArea::boxFontPixels(const pascal::Location &location) const
+{
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
+        return 0;
+    return m_layout.blocks()[m_layout.blockOfSlot(slot)].valuePixels;
+}
+
 void MemoryArea::showValue(const pascal::Location &location, const pascal::Value &value)
 {
-    const std::size_t slot = m_layout.slotOf(location);
-    if (slot == MemoryLayout::noSlot)
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
         return;
     Slot &shown = m_slots[slot];
     // A viewer that shows every value again, as stepping back does, costs
@@ -367,8 +574,8 @@ void MemoryArea::showValue(const pascal::Location &location, const pascal::Value
 
 void MemoryArea::showUnknown(const pascal::Location &location)
 {
-    const std::size_t slot = m_layout.slotOf(location);
-    if (slot == MemoryLayout::noSlot || !m_slots[slot].known)
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot || !m_slots[slot].known)
         return;
     m_slots[slot].known = false;
     showSlot(slot);
@@ -376,8 +583,8 @@ void MemoryArea::showUnknown(const pascal::Location &location)
 
 void MemoryArea::paint(const pascal::Location &location, int mode)
 {
-    const std::size_t slot = m_layout.slotOf(location);
-    if (slot == MemoryLayout::noSlot)
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
         return;
     switch (mode) {
     case -1: m_slots[slot].colour = Graphics::clRead; break;
@@ -395,24 +602,36 @@ void MemoryArea::paintAllNormal(bool unknown)
         Slot &shown = m_slots[slot];
         const bool forget = unknown && shown.known;
         shown.colour = Graphics::clNormal;
-        if (forget)
+        if (forget) {
             shown.known = false;
-        if (ValueBox *box = m_boxes[slot]) {
-            if (forget)
-                showSlot(slot);
-            else
-                box->setColor(Graphics::clNormal);
+            showSlot(slot);
+        } else if (ValueBox *box = m_boxes[slot]) {
+            box->setColor(Graphics::clNormal);
         }
     }
 }
 
 void MemoryArea::follow(const pascal::Location &location)
 {
-    const QRect rect = boxRect(location);
-    if (rect.isEmpty())
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
         return;
+    const std::size_t b = m_layout.blockOfSlot(slot);
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Pane *pane = m_shown[b].pane;
+    // The box with the number under it, or the name over it.
     // ensureVisible() moves no further than it must to show the point with
-    // these margins: the whole box.
+    // these margins: the whole of both.
+    QRect rect = m_layout.slotRect(slot);
+    if (!block.array)
+        rect |= m_layout.nameRect(slot);
+    else if (!block.twoIndices)
+        rect |= m_layout.cellNumberRect(block, std::int64_t(slot - block.firstSlot));
     const QPoint centre = rect.center();
-    ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+    pane->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+    // The area itself scrolls only where its blocks cannot all fit.
+    const QRect inArea(pane->viewport()->mapTo(m_sheet, rect.topLeft() + pane->cells()->pos()),
+                       rect.size());
+    ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1,
+                  inArea.height() / 2 + 1);
 }
