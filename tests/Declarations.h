@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 // The bound as a number: a letter's code, 0 for false, 1 for true.
@@ -31,11 +32,15 @@ inline std::int64_t boundOf(const QString &bound)
 }
 
 // How each variable's indices are written.
-inline std::vector<MemoryLayout::IndexKinds> indexKinds(const QString &declarations)
+// The type of an array's two indices (the first alone for one index).
+using IndexKinds = std::array<pascal::BaseType, 2>;
+
+// How each variable's indices are written, read from the text alone.
+inline std::vector<IndexKinds> indexKinds(const QString &declarations)
 {
-    std::vector<MemoryLayout::IndexKinds> kinds;
+    std::vector<IndexKinds> kinds;
     for (const QString &item : declarations.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        MemoryLayout::IndexKinds itemKinds{pascal::BaseType::Integer, pascal::BaseType::Integer};
+        IndexKinds itemKinds{pascal::BaseType::Integer, pascal::BaseType::Integer};
         const QStringList ranges = item.section(QLatin1Char(':'), 1).split(QLatin1Char(','));
         for (qsizetype k = 0; k < ranges.size() && k < 2; ++k) {
             if (ranges[k].contains(QLatin1Char('\'')))
@@ -68,7 +73,11 @@ inline std::vector<pascal::Variable> declare(const QString &declarations)
         if (colon >= 0)
             for (const QString &range : text.mid(colon + 1).split(QLatin1Char(','))) {
                 const QStringList bounds = range.trimmed().split(QStringLiteral(".."));
-                variable.ranges.push_back({boundOf(bounds[0]), boundOf(bounds[1])});
+                const pascal::BaseType type =
+                    bounds[0].startsWith(QLatin1Char('\'')) ? pascal::BaseType::Char
+                    : bounds[0] == QLatin1String("false")   ? pascal::BaseType::Boolean
+                                                            : pascal::BaseType::Integer;
+                variable.ranges.push_back({boundOf(bounds[0]), boundOf(bounds[1]), type});
             }
         variables.push_back(variable);
     }

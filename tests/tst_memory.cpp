@@ -351,8 +351,7 @@ bool noOverlaps(const MemoryArea &area)
 
 std::unique_ptr<MemoryArea> shownArea(const QString &declarations, QSize size = areaSize)
 {
-    auto area =
-        std::make_unique<MemoryArea>(declare(declarations), nullptr, indexKinds(declarations));
+    auto area = std::make_unique<MemoryArea>(declare(declarations), nullptr);
     area->resize(size);
     area->show();
     if (!QTest::qWaitForWindowExposed(area.get()))
@@ -1137,7 +1136,7 @@ private slots:
         QSet<const TPanel *> seenWhole;
         for (const pascal::Location &location : all) {
             area->paintAllNormal();
-            area->paint(location, 1);
+            area->paint(location, BoxColour::Written);
             area->follow(location);
             const TPanel *box = area->box(location);
             const QString name = box->accessibleName();

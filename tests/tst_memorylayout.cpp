@@ -25,7 +25,7 @@
 namespace {
 
 using Kind = pascal::BaseType;
-using Kinds = std::vector<MemoryLayout::IndexKinds>;
+using Kinds = std::vector<IndexKinds>;
 
 constexpr int barExtent = 16;
 
@@ -238,7 +238,7 @@ private slots:
 
         const std::unique_ptr<LetterMeasure> measure = ::letters(letters);
         const Program declared = program(declarations);
-        MemoryLayout layout(declared.variables, *measure, declared.kinds);
+        MemoryLayout layout(declared.variables, *measure);
         layout.layOut(area, barExtent);
         const QList<Item> items = everything(layout);
 
@@ -342,7 +342,7 @@ private slots:
 
         const MemoryLetters measure;
         const Program declared = program(declarations);
-        MemoryLayout layout(declared.variables, measure, declared.kinds);
+        MemoryLayout layout(declared.variables, measure);
         layout.layOut(area, barExtent);
         QCOMPARE(layout.sheet(), area);
         for (const MemoryLayout::Block &block : layout.blocks())
@@ -523,7 +523,7 @@ private:
                          qPrintable(block.caption + " at " + describe(caption) + " over "
                                     + describe(view)));
             const pascal::Variable &variable = declared.variables[std::size_t(block.variable)];
-            const MemoryLayout::IndexKinds kinds = declared.kinds[std::size_t(block.variable)];
+            const IndexKinds kinds = declared.kinds[std::size_t(block.variable)];
             if (!block.twoIndices) {
                 // Lines of equal length, as far as the count allows.
                 QVERIFY(block.lines * block.perLine >= block.columns);
@@ -554,8 +554,7 @@ private:
     // An index number says its index, beside the middle of its row or under
     // the middle of its column or cell.
     static void checkNumber(const MemoryLayout &layout, const MemoryLayout::Block &block,
-                            const pascal::Variable &variable, MemoryLayout::IndexKinds kinds,
-                            const Item &item)
+                            const pascal::Variable &variable, IndexKinds kinds, const Item &item)
     {
         const QRect view = layout.view(block);
         const QPoint sheet = view.topLeft();

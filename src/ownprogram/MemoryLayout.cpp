@@ -56,18 +56,16 @@ struct MemoryLayout::Attempt
     bool fits = false;
 };
 
-MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters,
-                           std::vector<IndexKinds> indexKinds)
+MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters)
     : m_letters(letters), m_variables(std::move(variables))
 {
-    indexKinds.resize(m_variables.size(), {pascal::BaseType::Integer, pascal::BaseType::Integer});
     // Arrays first, in the order declared, then the scalars together.
     m_blockOfVariable.assign(m_variables.size(), 0);
     m_scalarIndex.assign(m_variables.size(), 0);
     for (std::size_t v = 0; v < m_variables.size(); ++v) {
         if (!m_variables[v].isArray())
             continue;
-        Block block = arrayBlock(int(v), m_variables[v], indexKinds[v]);
+        Block block = arrayBlock(int(v), m_variables[v]);
         block.firstSlot = m_slotCount;
         m_slotCount += block.slotCount;
         m_blockOfVariable[v] = m_blocks.size();
@@ -107,8 +105,7 @@ MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const Letter
     }
 }
 
-MemoryLayout::Block MemoryLayout::arrayBlock(int variable, const pascal::Variable &declared,
-                                             IndexKinds kinds) const
+MemoryLayout::Block MemoryLayout::arrayBlock(int variable, const pascal::Variable &declared) const
 {
     Block block;
     block.array = true;
@@ -120,8 +117,8 @@ MemoryLayout::Block MemoryLayout::arrayBlock(int variable, const pascal::Variabl
     block.columns = std::max<std::int64_t>(columns.size(), 0);
     block.rowLow = rows.low;
     block.columnLow = columns.low;
-    block.rowKind = block.twoIndices ? kinds[0] : pascal::BaseType::Integer;
-    block.columnKind = kinds[block.twoIndices ? 1 : 0];
+    block.rowKind = block.twoIndices ? rows.type : pascal::BaseType::Integer;
+    block.columnKind = columns.type;
     block.caption = QStringLiteral("Массив ") + declared.name + QLatin1Char(':');
     if (block.rows > mostCellsShown || block.columns > mostCellsShown
         || block.rows * block.columns > mostCellsShown) {

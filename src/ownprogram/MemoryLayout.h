@@ -65,11 +65,6 @@ public:
 class MemoryLayout
 {
 public:
-    // The type of an array's indices, by which its numbers are written: an
-    // integer, a char or a boolean (the engine reports its ranges by codes
-    // and by 0 and 1).
-    using IndexKinds = std::array<pascal::BaseType, 2>;
-
     // The lesson's box and the font of its digits.
     static constexpr QSize lessonBox{60, 57};
     static constexpr int lessonFontPixels = 40;
@@ -152,12 +147,10 @@ public:
         int pixels = lessonFontPixels;
     };
 
-    // The variables in the order declared (pascal::Program::variables()),
-    // and the type of each array's indices, by variable: integers where
-    // missing, as for every array while pascal::IndexRange does not say.
-    // `letters` must outlive the layout.
-    MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters,
-                 std::vector<IndexKinds> indexKinds = {});
+    // The variables in the order declared (pascal::Program::variables());
+    // an array's numbers are written by the type of its index range, as
+    // numbers, letters or false and true. `letters` must outlive the layout.
+    MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters);
 
     // Lays everything out for an area of `area` pixels, with scroll bars
     // `barExtent` pixels thick where a block needs them.
@@ -238,7 +231,7 @@ private:
     enum class Arrangement { ScalarsBeside, ScalarsBelow };
     struct Attempt;
 
-    Block arrayBlock(int variable, const pascal::Variable &declared, IndexKinds kinds) const;
+    Block arrayBlock(int variable, const pascal::Variable &declared) const;
     Scale scaleFor(int width) const;
     int leastWidthOf(const Block &block) const;
     int captionWidth(const Block &block, int pixels) const;

@@ -256,9 +256,8 @@ QRectF MemoryLetters::drawnInk(int pixels, qreal ratio) const
             ink.height() / ratio};
 }
 
-MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent,
-                       std::vector<MemoryLayout::IndexKinds> indexKinds)
-    : QScrollArea(parent), m_layout(std::move(variables), m_letters, std::move(indexKinds))
+MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
+    : QScrollArea(parent), m_layout(std::move(variables), m_letters)
 {
     setFrameShape(QFrame::NoFrame);
     // It only shows: the keys stay with the buttons and the window's key

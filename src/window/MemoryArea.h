@@ -83,11 +83,8 @@ class MemoryArea : public QScrollArea
     Q_OBJECT
 
 public:
-    // The variables in the order declared (pascal::Program::variables()),
-    // and the type of each array's indices, by variable (integers where
-    // missing; see MemoryLayout).
-    explicit MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent = nullptr,
-                        std::vector<MemoryLayout::IndexKinds> indexKinds = {});
+    // The variables in the order declared (pascal::Program::variables()).
+    explicit MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent = nullptr);
     ~MemoryArea() override;
 
     // The value box of a scalar, or the cell of an array; nullptr for a
