@@ -4,6 +4,8 @@
 
 #include "MemoryLayout.h"
 
+#include "platform/BoxLook.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -90,7 +92,7 @@ MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const Letter
     // size, and a negative number of three at the smallest.
     const auto holds = [&](int width) {
         const QSize box = scaleOf(width).box;
-        return m_letters.valueFits(QStringLiteral("?!"), leastFontPixels, box, valueClearance)
+        return m_letters.valueFits(unknownValue(), leastFontPixels, box, valueClearance)
                && m_letters.valueFits(QStringLiteral("88"), leastFontPixels, box, valueClearance)
                && m_letters.valueFits(QStringLiteral("-888"), smallestFontPixels, box,
                                       valueClearance);

@@ -44,7 +44,7 @@ struct Variable
 // A variable, or one cell of an array, by its real Pascal indices.
 struct Location
 {
-    int variable = -1;              // index into Program::variables()
+    int variable = -1;                       // index into Program::variables()
     std::array<std::int64_t, 2> index{0, 0}; // unused indices are 0
     friend bool operator==(const Location &, const Location &) = default;
 };

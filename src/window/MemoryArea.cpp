@@ -6,6 +6,7 @@
 
 #include "ValueBox.h"
 #include "ownprogram/ValueText.h"
+#include "platform/BoxLook.h"
 #include "platform/Fonts.h"
 #include "platform/TLabel.h"
 
@@ -468,7 +469,7 @@ bool MemoryArea::fitSlot(std::size_t slot)
     if (kept.pixels > 0)
         --shown.fitting[std::size_t(kept.pixels)];
     const QStringList forms =
-        kept.known ? valuetext::cellForms(kept.value) : QStringList{valuetext::unknown()};
+        kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
     auto found = shown.fitted.find(forms.first());
     if (found == shown.fitted.end())
         found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
