@@ -115,9 +115,12 @@ snapshot() {
 }
 # What Wine itself writes as programs run, whatever they install: temporary
 # files, the network cards, the services' counter and the devices (the
-# display among them).
+# display among them); and all of Wine's own branch, Software\Wine of
+# either hive (such as the mouse settings it keeps under Temporary System
+# Parameters while a window is open): Wine's settings and state, where a
+# package made for Windows, which has no such key, writes nothing.
 # shellcheck disable=SC1003 # backslashes of registry keys, in regular expressions
-wine_noise='^[dfl] \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)(/|$)|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\'
+wine_noise='^[dfl] \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)(/|$)|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\|^\[HKEY_(CURRENT_USER|LOCAL_MACHINE)\\Software\\(Wow6432Node\\)?Wine[]\\]'
 # The empty folders and keys Windows Installer keeps for its own records and
 # the folder of per-user programs, which Windows has from the first one: no
 # file and no value in them.
