@@ -10,9 +10,10 @@
 # menus), and checks what the user sees: the files, the Start-menu shortcut,
 # "Open with" for .pas files, the entry in "Programs and Features"; that the
 # installed program shows its window and takes a .pas file from its command
-# line; that a newer package replaces an older one and an older one does not
-# install over it; and that uninstalling leaves no file and no registry
-# value behind. Keeps screenshots beside the package.
+# line, one of the examples installed beside it too; that a newer package
+# replaces an older one and an older one does not install over it; and that
+# uninstalling leaves no file and no registry value behind. Keeps
+# screenshots beside the package.
 #
 #   scripts/windows-msi-check.sh PACKAGE.msi FOLDER
 #
@@ -266,6 +267,15 @@ end.
 PASCAL
     open_file "$exe" "$(winepath -w "$pas")" "$shots/msi-open-${mode// /-}.png"
     rm -f "$pas"
+
+    # The examples that come with it, in the folder beside it where its Open
+    # dialog starts: one of them opened the same way.
+    local examples example
+    examples=$(find "$installed_unix/examples" -maxdepth 1 -type f -name '*.pas' -printf '%P\n' 2>/dev/null | sort)
+    [ -n "$examples" ] || fail "no example programs in $installed\\examples"
+    printf '%s: %d example programs in %s\n' "$mode" "$(wc -l <<<"$examples")" "$installed\\examples"
+    example=$(head -n 1 <<<"$examples")
+    open_file "$exe" "$installed\\examples\\$example" "$shots/msi-example-${mode// /-}.png"
 }
 
 # Uninstalls, and checks that what the installation added is gone.
