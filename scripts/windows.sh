@@ -163,7 +163,11 @@ ctest --preset windows -j "$(nproc)" || tests_passed=false
 
 say "Installing into $build/install and packing the ZIP"
 rm -rf "$build/install"
-cmake --install "$build" >/dev/null
+# Stripped, as CPack strips what it packs, with one time in the programs'
+# headers: the folder, the ZIP and the installer carry the same files.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
+cmake --install "$build" --strip >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 zip=$build/arrayswap-$version-windows-x86_64.zip
 rm -f "$zip"
