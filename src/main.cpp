@@ -2,11 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "FirstFrameReport.h"
 #include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 #include "platform/PrivateFont.h"
 #include "platform/QtTranslation.h"
-#include "window/FirstFrameReport.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
