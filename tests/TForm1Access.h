@@ -8,8 +8,9 @@
 
 #include <vector>
 
-// Lets a test call the window's own listing, display and step operations,
-// which only the window's handlers use.
+// Lets a test call the window's own listing and display operations, which
+// only the programs it steps use, the lesson's own SetCell, and a step as
+// the handlers take it.
 struct TForm1Access
 {
     static void HighlightLine(TForm1 &form, int line) { form.HighlightLine(line); }
@@ -19,7 +20,11 @@ struct TForm1Access
     {
         form.ShowValue(panel, text, highlight);
     }
-    static void PaintPanel(TForm1 &form, TPanel *panel, int mode) { form.PaintPanel(panel, mode); }
+    // The mode by its number, as the display operations' contract gives it.
+    static void PaintPanel(TForm1 &form, TPanel *panel, int mode)
+    {
+        form.PaintPanel(panel, BoxColour(mode));
+    }
     static void ResetCells(TForm1 &form) { form.ResetCells(); }
     static void PaintCell(TForm1 &form, int row, int col, TColor color)
     {
@@ -27,8 +32,9 @@ struct TForm1Access
     }
     static void SetCell(TForm1 &form, int value, int row, int col, bool highlight)
     {
-        form.SetCell(value, row, col, highlight);
+        form.m_lesson->SetCell(value, row, col, highlight);
     }
-    static void DoStep(TForm1 &form) { form.DoStep(); }
-    static void setNextStep(TForm1 &form, int state) { form.NextStep = state; }
+    // DoStep as Next and the timer call it, with what the run does after it.
+    static void DoStep(TForm1 &form) { form.takeStep(); }
+    static void setNextStep(TForm1 &form, int state) { form.m_lesson->NextStep = state; }
 };

@@ -35,7 +35,7 @@ struct Snapshot
     QList<TColor> lineBackgrounds;
 
     explicit Snapshot(const TForm1 &window)
-        : nextStep(window.nextStep()), i(window.z_i->caption()), j(window.z_j->caption()),
+        : nextStep(window.lesson().nextStep()), i(window.z_i->caption()), j(window.z_j->caption()),
           t(window.z_k->caption()), screen(window.mOut->toPlainText())
     {
         for (const TLabel *line : window.codeLines())

@@ -4,17 +4,20 @@
 
 // The demonstration as the user runs it: whole runs through Next, what a
 // chosen step shows, the buttons after each kind of click, automatic mode
-// with its one-second rhythm, and the colours as rendered.
+// with its one-second rhythm, and the colours as rendered; and the lesson
+// apart from the window, on a display that knows only what it is told.
 
 #include "ViewHelpers.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -91,6 +94,115 @@ QList<int> cellValues(const TForm1 &form)
         }
     return values;
 }
+
+// A display that knows only what it was told: whatever the lesson shows, it
+// must show through these operations, going back a step included. The
+// colours are the lesson's colour table as the tests write it out.
+class RecordingDisplay final : public LessonDisplay
+{
+public:
+    // What the display shows.
+    struct Picture
+    {
+        QList<TColor> backgrounds; // listing lines 1 … 30
+        QList<TColor> letters;
+        QStringList boxes; // "caption/colour", cells row by row, then i, j, t
+        QStringList screen;
+        bool operator==(const Picture &) const = default;
+    };
+
+    RecordingDisplay()
+    {
+        for (auto &row : cells)
+            for (auto &cell : row)
+                cell = std::make_unique<TPanel>();
+        shown.backgrounds.fill(white, 30);
+        shown.letters.fill(black, 30);
+    }
+
+    Lesson::Boxes boxes() const
+    {
+        Lesson::Boxes all{i.get(), j.get(), t.get(), {}};
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 5; ++c)
+                all.ZA[r][c] = cells[r - 1][c - 1].get();
+        return all;
+    }
+
+    Picture picture() const
+    {
+        Picture now = shown;
+        for (const auto &row : cells)
+            for (const auto &cell : row)
+                now.boxes << boxLook(cell.get());
+        for (const TPanel *box : {i.get(), j.get(), t.get()})
+            now.boxes << boxLook(box);
+        return now;
+    }
+
+    void HighlightLine(int N) override
+    {
+        shown.backgrounds.fill(white);
+        if (N >= 1 && N <= 30)
+            shown.backgrounds[N - 1] = yellow;
+    }
+    void MarkLines(const TLineSet &Lines) override
+    {
+        for (int m = 1; m <= 30; ++m)
+            shown.letters[m - 1] = Lines.contains(m) ? blue : black;
+    }
+    void TintLines(const TLineSet &Lines) override
+    {
+        for (int m = 1; m <= 30; ++m)
+            if (Lines.contains(m))
+                shown.letters[m - 1] = violet;
+    }
+    void ShowValue(TControl *Panel, const QString &Text, bool Highlight) override
+    {
+        captions[Panel] = Text;
+        if (Highlight)
+            colours[Panel] = writtenBox;
+    }
+    void PaintPanel(TControl *Panel, BoxColour Mode) override
+    {
+        switch (int(Mode)) {
+        case -1: colours[Panel] = readBox; break;
+        case 0: colours[Panel] = normalBox; break;
+        case 1: colours[Panel] = writtenBox; break;
+        default: break;
+        }
+    }
+    void ResetCells() override
+    {
+        for (const auto &row : cells)
+            for (const auto &cell : row)
+                colours[cell.get()] = normalBox;
+    }
+    void PaintCell(int Row, int Col, TColor Color) override
+    {
+        if (Row >= 1 && Row <= 3 && Col >= 1 && Col <= 5)
+            colours[cells[Row - 1][Col - 1].get()] = Color;
+    }
+    void clearScreen() override { shown.screen.clear(); }
+    void addLine(const QString &text) override { shown.screen << text; }
+    void replaceLastLine(const QString &text) override { shown.screen.last() = text; }
+    void appendToLastLine(const QString &text) override { shown.screen.last() += text; }
+
+private:
+    QString boxLook(const TControl *box) const
+    {
+        return captions.value(box, QStringLiteral("?!")) + '/'
+               + colourName(colours.value(box, normalBox));
+    }
+
+    std::array<std::array<std::unique_ptr<TPanel>, 5>, 3> cells;
+    std::unique_ptr<TPanel> i = std::make_unique<TPanel>();
+    std::unique_ptr<TPanel> j = std::make_unique<TPanel>();
+    std::unique_ptr<TPanel> t = std::make_unique<TPanel>();
+    QHash<const TControl *, QString> captions;
+    QHash<const TControl *, TColor> colours;
+    Picture shown;
+};
 
 // The moments the window's timer fires. A tick is stamped as the timer
 // event that raises it is delivered, before the step it triggers runs, so a
@@ -179,6 +291,7 @@ private slots:
     void startingAgainClearsAndFillsAnew();
     void clockSeededValuesLieInRange();
     void renderedCellAndLineColours();
+    void lessonShowsThroughItsDisplayAlone();
 
 private:
     TForm1 &makeForm(TForm1::RandomSource random = sequence(drawn))
@@ -207,7 +320,7 @@ void LessonTest::wholeRunThroughNext()
         click(f.bbNext);
         QCOMPARE(listingScroll->value(), scrolledTo);
     }
-    QCOMPARE(f.nextStep(), 28);
+    QCOMPARE(f.lesson().nextStep(), 28);
     const QList<int> filled = cellValues(f);
     for (int value : filled)
         QVERIFY2(value >= 1 && value <= 10, "a cell shows no value from 1 to 10");
@@ -222,7 +335,7 @@ void LessonTest::wholeRunThroughNext()
         ++steps;
         QVERIFY2(listingScroll->value() == scrolledTo,
                  qPrintable(QStringLiteral("step %1 scrolled the listing").arg(steps)));
-        if (f.nextStep() == 100)
+        if (f.lesson().nextStep() == 100)
             QCOMPARE(cellValues(f), swapped);
         QVERIFY2(steps <= 134, "the run goes on past its last step");
     }
@@ -467,7 +580,7 @@ void LessonTest::unknownStateDoesNothing()
     for (int state : {1, 6, 199, 201, -5}) {
         TForm1Access::setNextStep(f, state);
         TForm1Access::DoStep(f);
-        QCOMPARE(f.nextStep(), state);
+        QCOMPARE(f.lesson().nextStep(), state);
         QCOMPARE(highlightedLine(f), 8);
         QCOMPARE(screenLines(f.mOut), screen);
         QCOMPARE(look(f.z_i) + look(f.z_j), boxes);
@@ -511,7 +624,7 @@ void LessonTest::displayOperations()
             if (look(f.ZA[r][c]) != "?!/normal")
                 unusual.append(f.ZA[r][c]->objectName() + ' ' + look(f.ZA[r][c]));
     QCOMPARE(unusual, (QStringList{"za24 ?!/read", "za35 9/written"}));
-    QCOMPARE(f.A[3][5], 9);
+    QCOMPARE(f.lesson().A[3][5], 9);
 
     TForm1Access::SetCell(f, 4, 1, 1, false);
     QCOMPARE(look(f.za11), QStringLiteral("4/normal"));
@@ -635,7 +748,7 @@ void LessonTest::startingAgainClearsAndFillsAnew()
     click(f.bbStart);
     QCOMPARE(screenLines(f.mOut), QStringList{});
     QCOMPARE(cellValues(f), QList<int>(15, -1));
-    QCOMPARE(f.A[1][1], 5); // what the last run left, not shown
+    QCOMPARE(f.lesson().A[1][1], 5); // what the last run left, not shown
     for (int step = 1; step < 4; ++step)
         click(f.bbNext);
     QCOMPARE(look(f.za11), QStringLiteral("6/written"));
@@ -702,6 +815,61 @@ void LessonTest::renderedCellAndLineColours()
     const QImage readCell = f.za11->grab().toImage();
     QCOMPARE(readCell.pixel(3, 3), qRgb(255, 194, 128));
     QCOMPARE(f.za12->grab().toImage().pixel(3, 3), hintColour().rgb());
+}
+
+void LessonTest::lessonShowsThroughItsDisplayAlone()
+{
+    // The lesson apart from any window: everything it shows reaches the
+    // display through the display operations, and stepping back shows each
+    // earlier step again through the same operations alone.
+    RecordingDisplay display;
+    const QList<int> secondRun = {2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 2, 4, 6, 8, 10};
+    Lesson lesson(display, display.boxes(), sequence(drawn + secondRun));
+    lesson.showAtStart();
+    QCOMPARE(display.picture().letters.count(blue), 10);
+
+    lesson.start();
+    QList<RecordingDisplay::Picture> shown;
+    while (lesson.step() == Lesson::StepResult::Taken)
+        shown << display.picture();
+    QCOMPARE(shown.size(), 133); // the 134th step ends the run
+    QList<int> swapped = drawn;
+    for (int r = 0; r < 3; ++r)
+        std::swap(swapped[r * 5], swapped[r * 5 + 4]);
+    QCOMPARE(display.picture().screen,
+             (QStringList{"Исходный массив:", row(drawn.mid(0, 5)), row(drawn.mid(5, 5)),
+                          row(drawn.mid(10, 5)), "Новый массив:", row(swapped.mid(0, 5)),
+                          row(swapped.mid(5, 5)), row(swapped.mid(10, 5)), QString()}));
+
+    // A second run with new values, gone back over and forward again: each
+    // step shows what it showed the first time, its values included.
+    lesson.start();
+    QList<RecordingDisplay::Picture> second;
+    for (int step = 0; step < 60; ++step) {
+        QCOMPARE(lesson.step(), Lesson::StepResult::Taken);
+        second << display.picture();
+    }
+    for (int back = 58; back >= 0; --back) {
+        QVERIFY(lesson.stepBack());
+        QVERIFY2(display.picture() == second[back],
+                 qPrintable(QStringLiteral("step %1 looks different going back").arg(back + 1)));
+    }
+    QVERIFY(!lesson.stepBack());
+    for (int step = 1; step < 60; ++step) {
+        QCOMPARE(lesson.step(), Lesson::StepResult::Taken);
+        QVERIFY2(display.picture() == second[step],
+                 qPrintable(QStringLiteral("step %1 looks different again").arg(step + 1)));
+    }
+    QVERIFY(second[4].boxes != shown[4].boxes); // the second run drew other values
+
+    // Stop: every box "?!" on normal, every line black, the end of the screen kept.
+    lesson.stop();
+    const RecordingDisplay::Picture stopped = display.picture();
+    QCOMPARE(stopped.boxes, QStringList(18, QStringLiteral("?!/normal")));
+    QCOMPARE(stopped.letters, QList<TColor>(30, black));
+    QCOMPARE(stopped.backgrounds, QList<TColor>(30, white));
+    QCOMPARE(stopped.screen, second.last().screen);
+    QVERIFY(!lesson.stepBack());
 }
 
 int main(int argc, char *argv[])

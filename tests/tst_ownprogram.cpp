@@ -9,9 +9,9 @@
 // examples that come with the program, and the lesson coming back as it
 // was.
 
-#include "window/MemoryArea.h"
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
+#include "window/MemoryArea.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -518,6 +518,18 @@ void OwnProgramTest::stepsShowWhatTheProgramDoes_data()
     QTest::newRow("write after writeln")
         << whileLoop << 8 << 8 << QList<int>() << QList<int>() << QStringList{"k=1 normal"}
         << QStringList{"k=1", "конец"};
+
+    // Loops far down a long listing are coloured as near the top.
+    QString deep = QStringLiteral("program deep;\nvar i, j, s: integer;\nbegin\n");
+    for (int line = 4; line <= 300; ++line)
+        deep += QStringLiteral("  s := 0;\n");
+    deep += QStringLiteral("  for i := 1 to 2 do\n"   // line 301
+                           "    for j := 1 to 2 do\n" // line 302
+                           "      s := s + 1;\n"      // line 303
+                           "end.\n");
+    QTest::newRow("loops past line 255")
+        << deep << 300 << 303 << QList<int>{301} << linesBetween(302, 303)
+        << QStringList{"s=1 written", "i=1 normal", "j=1 normal"} << QStringList();
 }
 
 void OwnProgramTest::stepsShowWhatTheProgramDoes()

@@ -409,7 +409,7 @@ void WindowTest::startUpState()
     QCOMPARE(form->bbPauseAuto->isEnabled(), false);
     QCOMPARE(form->Timer1->isEnabled(), false);
     QCOMPARE(form->Timer1->interval(), 1000);
-    QCOMPARE(form->nextStep(), 0);
+    QCOMPARE(form->lesson().nextStep(), 0);
     QCOMPARE(form->isAuto(), false);
 }
 
@@ -524,18 +524,29 @@ void WindowTest::listingOperations()
 
 void WindowTest::lineSetMembers()
 {
-    const TLineSet set = {0, 1, 255, 256, 300, -1};
+    // As many lines as a listing has: an own program's may run to thousands.
+    const TLineSet set = {0, 1, 255, 256, 300, 2000, -1};
     QVERIFY(set.contains(0));
     QVERIFY(set.contains(1));
     QVERIFY(set.contains(255));
-    QVERIFY(!set.contains(256));
-    QVERIFY(!set.contains(300));
+    QVERIFY(set.contains(256));
+    QVERIFY(set.contains(300));
+    QVERIFY(set.contains(2000));
     QVERIFY(!set.contains(-1));
     QVERIFY(!set.contains(2));
+    QVERIFY(!set.contains(2001));
     QVERIFY(TLineSet().empty());
+    QVERIFY(!TLineSet::range(11, 16).contains(10));
+    QVERIFY(TLineSet::range(11, 16).contains(11));
     QVERIFY(TLineSet::range(11, 16).contains(16));
     QVERIFY(!TLineSet::range(11, 16).contains(17));
-    QCOMPARE(sizeof(TLineSet), std::size_t(32));
+    QVERIFY(TLineSet::range(1990, 2010).contains(2005));
+    QVERIFY(TLineSet::range(5, 4).empty());
+    QVERIFY(!TLineSet::range(-3, 1).contains(-1));
+    // Sets are equal by their members, however they were built.
+    QCOMPARE(TLineSet::range(7, 9), (TLineSet{9, 8, 7}));
+    QCOMPARE(TLineSet({7}) | TLineSet::range(300, 301), (TLineSet{301, 7, 300}));
+    QVERIFY(TLineSet({7}) != TLineSet({7, 8}));
 }
 
 void WindowTest::renderedHighlightSpansCodeColumn()

@@ -18,4 +18,7 @@ inline const TLineSet printInnerLoop1 = {13, 14};
 inline const TLineSet swapLoop = TLineSet::range(17, 22);
 inline const TLineSet printLoop2 = TLineSet::range(24, 29);
 inline const TLineSet printInnerLoop2 = {26, 27};
+// Blue as the window starts: the array's declaration, the loop that fills it
+// and the loop that swaps its columns.
+inline const TLineSet atStart = arrayDeclaration | fillLoop | swapLoop;
 } // namespace LessonLines

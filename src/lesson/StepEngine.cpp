@@ -2,8 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/Unit1.h"
-
+#include "Lesson.h"
 #include "LessonLines.h"
 
 // One visible step of the lesson program. Each state highlights the line
@@ -15,38 +14,32 @@
 
 using namespace LessonLines;
 
-void TForm1::AssignI(int value)
+void Lesson::AssignI(int value)
 {
     x_i = value;
     ShowValue(z_i, QString::number(x_i), true);
 }
 
-void TForm1::AssignJ(int value)
+void Lesson::AssignJ(int value)
 {
     x_j = value;
     ShowValue(z_j, QString::number(x_j), true);
 }
 
-int TForm1::randomValue()
+Lesson::StepResult Lesson::step()
 {
-    return m_random(10) + 1;
+    const StepResult result = DoStep();
+    if (result == StepResult::Taken)
+        m_steps.push_back(snapshot());
+    return result;
 }
 
-void TForm1::appendToLastScreenLine(int value)
+Lesson::StepResult Lesson::DoStep()
 {
-    TStrings screen = screenLines();
-    const int last = screen.Count() - 1;
-    screen.Put(last, screen.Get(last) + QString::asprintf("%3d", value));
-}
-
-void TForm1::DoStep()
-{
-    TStrings screen = screenLines();
-
     switch (NextStep) {
     case 0: // randomize;
         HighlightLine(6);
-        screen.Clear();
+        clearScreen();
         MarkLines({});
         NextStep = 5;
         break;
@@ -89,8 +82,8 @@ void TForm1::DoStep()
         ResetCells();
         PaintNormal(z_i);
         PaintNormal(z_j);
-        screen.Add(QStringLiteral("Исходный массив:"));
-        screen.Add(QString());
+        addLine(QStringLiteral("Исходный массив:"));
+        addLine(QString());
         MarkLines({});
         NextStep = 30;
         break;
@@ -114,7 +107,7 @@ void TForm1::DoStep()
         PaintNormal(z_j);
         ResetCells();
         PaintCellRead(x_i, x_j);
-        appendToLastScreenLine(A[x_i][x_j]);
+        appendToLastLine(A[x_i][x_j]);
         NextStep = 50;
         break;
     case 50: // next j
@@ -128,7 +121,7 @@ void TForm1::DoStep()
         ResetCells();
         PaintNormal(z_i);
         PaintNormal(z_j);
-        screen.Add(QString());
+        addLine(QString());
         MarkLines(printLoop1);
         NextStep = 55;
         break;
@@ -186,8 +179,8 @@ void TForm1::DoStep()
         ResetCells();
         PaintNormal(z_i);
         PaintNormal(z_j);
-        screen.Put(screen.Count() - 1, QStringLiteral("Новый массив:"));
-        screen.Add(QString());
+        replaceLastLine(QStringLiteral("Новый массив:"));
+        addLine(QString());
         MarkLines({});
         NextStep = 110;
         break;
@@ -211,7 +204,7 @@ void TForm1::DoStep()
         PaintNormal(z_j);
         ResetCells();
         PaintCellRead(x_i, x_j);
-        appendToLastScreenLine(A[x_i][x_j]);
+        appendToLastLine(A[x_i][x_j]);
         NextStep = 140;
         break;
     case 140: // next j
@@ -225,7 +218,7 @@ void TForm1::DoStep()
         ResetCells();
         PaintNormal(z_i);
         PaintNormal(z_j);
-        screen.Add(QString());
+        addLine(QString());
         MarkLines(printLoop2);
         NextStep = 160;
         break;
@@ -237,10 +230,9 @@ void TForm1::DoStep()
         NextStep = x_i > 3 ? 200 : 120;
         break;
     case 200: // end.
-        bbStopClick();
-        return;
-    default: return;
+        // The window's Stop ends the run, as if the user had clicked it.
+        return StepResult::Ended;
+    default: return StepResult::None;
     }
-    if (Auto)
-        Timer1->setEnabled(true);
+    return StepResult::Taken;
 }

@@ -158,3 +158,96 @@ QString examplesFolder(const QString &programFolder)
             return QDir::cleanPath(candidate);
     return {};
 }
+
+#include <QCryptographicHash>
+
+LineEnd nativeLineEnd()
+{
+#ifdef Q_OS_WIN
+    return LineEnd::CrLf;
+#else
+    return LineEnd::Lf;
+#endif
+}
+
+LineEnd lineEndOf(const QString &text)
+{
+    qsizetype crlf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (c == QLatin1Char('\r')) {
+            if (index + 1 < text.size() && text.at(index + 1) == QLatin1Char('\n')) {
+                ++crlf;
+                ++index;
+            } else {
+                ++cr;
+            }
+        } else if (c == QLatin1Char('\n')) {
+            ++lf;
+        }
+    }
+    if (crlf == 0 && lf == 0 && cr == 0)
+        return nativeLineEnd();
+    if (crlf >= lf && crlf >= cr)
+        return LineEnd::CrLf;
+    return lf >= cr ? LineEnd::Lf : LineEnd::Cr;
+}
+
+FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    return {bytes.size(), info.lastModified().toMSecsSinceEpoch(),
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+FileStamp stampOfFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A file far larger than any program is another file, whatever its
+    // bytes: its size alone tells it apart.
+    if (file.size() > largestProgramBytes)
+        return {file.size(), info.lastModified().toMSecsSinceEpoch(), {}};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return stampOfBytes(path, bytes);
+}
+
+std::variant<ProgramFile, QString> readProgramFileToEdit(const QString &path)
+{
+    // The file is read again after readProgramFile has checked it: when
+    // the bytes before and after agree, they are the bytes it read.
+    const auto readBytes = [&path] {
+        // Only a file's bytes: opening a named pipe or a device would wait
+        // for a writer that may never come (readProgramFile refuses them).
+        if (!QFileInfo(path).isFile())
+            return QByteArray();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return file.read(largestProgramBytes + 1);
+    };
+    constexpr int attempts = 3;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const QByteArray before = readBytes();
+        auto read = readProgramFile(path);
+        if (auto *refusal = std::get_if<QString>(&read))
+            return std::move(*refusal);
+        const QByteArray after = readBytes();
+        if (before != after)
+            continue;
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        return ProgramFile{std::get<ProgramSource>(std::move(read)), absolute,
+                           pascal::detectEncoding(after), lineEndOf(pascal::decodeSource(after)),
+                           stampOfBytes(absolute, after)};
+    }
+    return QStringLiteral("Файл %1 меняется, пока его читают: откройте его ещё раз.")
+        .arg(quoted(QFileInfo(path).fileName()));
+}

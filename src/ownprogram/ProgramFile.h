@@ -45,3 +45,56 @@ QString taskLineOf(const ProgramSource &source);
 // Linux), examples beside it (the Windows folder), the source tree's
 // examples (a build tree); empty when none does.
 QString examplesFolder(const QString &programFolder);
+
+namespace pascal {
+enum class SourceEncoding;
+}
+
+// How a file's lines end. A file that mixes them is written back with the
+// kind most of its lines have.
+enum class LineEnd { Lf, CrLf, Cr };
+
+// The line end of the platform's own text files: what a file without any
+// line end, or a program that never was a file, is written with.
+LineEnd nativeLineEnd();
+// The kind of line end most common in `text` as read from a file, before
+// its line ends were made uniform; nativeLineEnd() when it has none. On a
+// tie the first of CR LF, LF, CR wins.
+LineEnd lineEndOf(const QString &text);
+
+// What a file held when it was read or last written, to tell whether
+// someone changed it since: its size, the time it was last written, and a
+// hash of its bytes. A file that was only touched, its bytes the same, has
+// not changed.
+struct FileStamp
+{
+    qint64 size = -1; // −1: no such file
+    qint64 lastModifiedMs = 0;
+    QByteArray sha256;
+
+    bool exists() const { return size >= 0; }
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// The file as it is on disk now; a stamp that does not exist when there is
+// no file or it cannot be read.
+FileStamp stampOfFile(const QString &path);
+// The stamp of `bytes` just read from or written to `path`.
+FileStamp stampOfBytes(const QString &path, const QByteArray &bytes);
+
+// A program file with what writing it back needs: where it lies, its
+// encoding and line ends, and its stamp.
+struct ProgramFile
+{
+    ProgramSource source;
+    QString path; // absolute
+    pascal::SourceEncoding encoding{};
+    LineEnd lineEnd = LineEnd::Lf;
+    FileStamp stamp;
+};
+
+// Reads a program file as readProgramFile does, with the same refusals,
+// and keeps what it found. The stamp, encoding and line ends belong to the
+// same bytes as the text, even when another program writes the file while
+// it is read.
+std::variant<ProgramFile, QString> readProgramFileToEdit(const QString &path);

@@ -87,11 +87,6 @@ QString character(std::int64_t code, bool quoteAsCode)
 
 } // namespace
 
-QString unknown()
-{
-    return QStringLiteral("?!");
-}
-
 QString whole(const pascal::Value &value)
 {
     switch (value.type) {

@@ -177,3 +177,89 @@ bool looksBinary(const QByteArray &bytes)
 }
 
 } // namespace pascal
+
+namespace pascal {
+
+namespace {
+
+// The Windows-1251 byte of a character, or nothing.
+std::optional<char> toWindows1251(char16_t code)
+{
+    if (code < 0x80)
+        return char(code);
+    if (code >= 0x0410 && code <= 0x044F)
+        return char(0xC0 + (code - 0x0410));
+    for (std::size_t index = 0; index < windows1251Upper.size(); ++index)
+        if (windows1251Upper[index] == code)
+            return char(0x80 + index);
+    return std::nullopt;
+}
+
+// Whether the code unit at `index` is half of a surrogate pair with no
+// other half beside it.
+bool isLoneSurrogate(const QString &text, qsizetype index)
+{
+    const QChar unit = text.at(index);
+    if (unit.isHighSurrogate())
+        return index + 1 >= text.size() || !text.at(index + 1).isLowSurrogate();
+    if (unit.isLowSurrogate())
+        return index == 0 || !text.at(index - 1).isHighSurrogate();
+    return false;
+}
+
+QByteArray toUtf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    bytes.reserve(2 + text.size() * 2);
+    const auto append = [&](char16_t unit) {
+        const auto high = char(unit >> 8);
+        const auto low = char(unit & 0xFFU);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    };
+    append(0xFEFF);
+    for (const QChar unit : text)
+        append(unit.unicode());
+    return bytes;
+}
+
+} // namespace
+
+qsizetype firstUnencodable(const QString &text, SourceEncoding encoding)
+{
+    switch (encoding) {
+    case SourceEncoding::Utf16LittleEndian:
+    case SourceEncoding::Utf16BigEndian: return -1;
+    case SourceEncoding::Utf8:
+    case SourceEncoding::Utf8WithBom:
+        for (qsizetype index = 0; index < text.size(); ++index)
+            if (isLoneSurrogate(text, index))
+                return index;
+        return -1;
+    case SourceEncoding::Windows1251: break;
+    }
+    for (qsizetype index = 0; index < text.size(); ++index)
+        if (!toWindows1251(text.at(index).unicode()))
+            return index;
+    return -1;
+}
+
+std::optional<QByteArray> encodeSource(const QString &text, SourceEncoding encoding)
+{
+    if (firstUnencodable(text, encoding) >= 0)
+        return std::nullopt;
+    switch (encoding) {
+    case SourceEncoding::Utf8: return text.toUtf8();
+    case SourceEncoding::Utf8WithBom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case SourceEncoding::Utf16LittleEndian: return toUtf16(text, false);
+    case SourceEncoding::Utf16BigEndian: return toUtf16(text, true);
+    case SourceEncoding::Windows1251: break;
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar unit : text)
+        bytes.append(*toWindows1251(unit.unicode()));
+    return bytes;
+}
+
+} // namespace pascal

@@ -34,3 +34,19 @@ QString programText(const QByteArray &bytes);
 bool looksBinary(const QByteArray &bytes);
 
 } // namespace pascal
+
+#include <optional>
+
+namespace pascal {
+
+// Where in `text` the first character lies that `encoding` has no place
+// for; −1 when it holds them all. Windows-1251 holds ASCII, Cyrillic and
+// some punctuation; UTF-8 holds every character but a lone surrogate;
+// UTF-16 holds anything a QString can.
+qsizetype firstUnencodable(const QString &text, SourceEncoding encoding);
+// The bytes of `text` in `encoding`, with the byte order mark that encoding
+// starts with, so that decodeSource reads back the same text; nothing when
+// firstUnencodable finds a character that would be lost.
+std::optional<QByteArray> encodeSource(const QString &text, SourceEncoding encoding);
+
+} // namespace pascal

@@ -156,7 +156,7 @@ Reference Evaluator::referenceOf(int variable, int frame) const
 // indices past the reference's own, shifted from the parameter's bounds
 // (an open array's start at 0) to the target's.
 Location Evaluator::mapped(const ProgramData &data, const Reference &reference,
-                           const Variable &parameter, const std::int64_t *indices)
+                           const Variable &parameter, const std::array<std::int64_t, 2> &indices)
 {
     Location target = reference.target;
     const Variable &owner = data.variables[static_cast<std::size_t>(target.variable)];
@@ -174,7 +174,8 @@ Location Evaluator::mapped(const ProgramData &data, const Reference &reference,
 // The first `count` indices of a target, each checked against its range,
 // and the cells before the one they name, counted in those dimensions.
 std::int64_t Evaluator::indexed(const Variable &variable, const std::vector<IndexRange> &ranges,
-                                const Target &target, std::size_t count, std::int64_t *indices)
+                                const Target &target, std::size_t count,
+                                std::array<std::int64_t, 2> &indices)
 {
     // Indices are no reads of the step.
     struct Quiet
@@ -225,7 +226,7 @@ Evaluator::Place Evaluator::locate(const Target &target)
             ? std::vector<IndexRange>{IndexRange{0, openLength(target.variable, frame) - 1}}
             : std::vector<IndexRange>{};
     const std::vector<IndexRange> &ranges = variable.openArray ? openRange : variable.ranges;
-    std::int64_t indices[2] = {0, 0};
+    std::array<std::int64_t, 2> indices{0, 0};
     const std::int64_t offset = indexed(variable, ranges, target, ranges.size(), indices);
     const bool elsewhere = variable.openArray || variable.isReference();
     place.offset = static_cast<int>((elsewhere ? load(slot) : slot) + offset);
@@ -245,8 +246,8 @@ Evaluator::Region Evaluator::region(const Target &target)
     const int frame = frameOf(target.variable);
     const int slot = slotOf(target.variable, frame);
     const std::vector<IndexRange> ranges = rangesIn(m_data, *m_memory, target.variable, frame);
-    const std::size_t given = static_cast<std::size_t>(target.indexCount());
-    std::int64_t indices[2] = {0, 0};
+    const auto given = static_cast<std::size_t>(target.indexCount());
+    std::array<std::int64_t, 2> indices{0, 0};
     const std::int64_t offset = indexed(variable, ranges, target, given, indices);
     std::int64_t length = 1;
     for (std::size_t k = given; k < ranges.size(); ++k)

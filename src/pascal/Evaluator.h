@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -136,7 +137,8 @@ private:
     std::int64_t element(const Expression &node);
     std::int64_t scalar(int variable);
     std::int64_t indexed(const Variable &variable, const std::vector<IndexRange> &ranges,
-                         const Target &target, std::size_t count, std::int64_t *indices);
+                         const Target &target, std::size_t count,
+                         std::array<std::int64_t, 2> &indices);
     void recordRead(const Location &where, const Location &via) const;
     bool compare(const Expression &node);
     std::int64_t function(const Expression &node);
@@ -144,7 +146,7 @@ private:
     std::int64_t openLength(int variable, int frame) const;
     Reference referenceOf(int variable, int frame) const;
     static Location mapped(const ProgramData &data, const Reference &reference,
-                           const Variable &parameter, const std::int64_t *indices);
+                           const Variable &parameter, const std::array<std::int64_t, 2> &indices);
 
     const ProgramData &m_data;
     Memory *m_memory;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -86,9 +87,9 @@ struct Subprogram
 // active at the step (Step::calls(), 0 the outermost).
 struct Location
 {
-    int variable = -1;              // index into Program::variables()
-    std::int64_t index[2] = {0, 0}; // unused indices are 0
-    int frame = -1;                 // −1 for the program's own and static variables
+    int variable = -1;                       // index into Program::variables()
+    std::array<std::int64_t, 2> index{0, 0}; // unused indices are 0
+    int frame = -1;                          // −1 for the program's own and static variables
     friend bool operator==(const Location &, const Location &) = default;
 };
 

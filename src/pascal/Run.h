@@ -140,7 +140,7 @@ public:
     long double fraction();
 
 private:
-    std::array<std::uint64_t, 4> m_state;
+    std::array<std::uint64_t, 4> m_state{};
 };
 
 class RunState;

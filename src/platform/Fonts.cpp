@@ -4,9 +4,13 @@
 
 #include "Fonts.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 QFont defaultControlFont()
 {
@@ -22,7 +26,9 @@ void setFontPixels(QWidget *control, int pixels)
     control->setFont(font);
 }
 
-LineMetrics classicLineMetrics(const QFont &font)
+namespace {
+
+LineMetrics measureClassicLine(const QFont &font)
 {
     const QFontMetrics qtMetrics(font);
     const QRawFont raw = QRawFont::fromFont(font);
@@ -43,4 +49,24 @@ LineMetrics classicLineMetrics(const QFont &font)
     const int ascent = qRound(bigEndian16(os2, winAscentAt) * pixelsPerUnit);
     const int descent = qRound(bigEndian16(os2, winAscentAt + 2) * pixelsPerUnit);
     return {ascent, ascent + descent};
+}
+
+} // namespace
+
+LineMetrics classicLineMetrics(const QFont &font)
+{
+    // Reading the font's tables costs a font engine of its own each time,
+    // and the window asks for the same few fonts over and over: every row
+    // of the listing, every value box. Kept by the font and the face it
+    // comes out as, so that a face added later is measured anew.
+    static std::vector<std::pair<QString, LineMetrics>> measured;
+    const QFontInfo face(font);
+    const QString key =
+        font.key() + QLatin1Char('|') + face.family() + QLatin1Char('|') + face.styleName();
+    for (const auto &[known, metrics] : measured)
+        if (known == key)
+            return metrics;
+    const LineMetrics metrics = measureClassicLine(font);
+    measured.emplace_back(key, metrics);
+    return metrics;
 }

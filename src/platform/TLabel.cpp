@@ -11,16 +11,6 @@
 
 namespace {
 
-int qtAlignment(TAlignment alignment)
-{
-    switch (alignment) {
-    case TAlignment::RightJustify: return Qt::AlignRight;
-    case TAlignment::Center: return Qt::AlignHCenter;
-    case TAlignment::LeftJustify: break;
-    }
-    return Qt::AlignLeft;
-}
-
 bool holds(const QLayout *layout, const QWidget *widget)
 {
     for (int index = 0; index < layout->count(); ++index) {
@@ -43,8 +33,9 @@ void TLabel::captionChanged(const QString &)
     m_captionWidth.reset();
     fitToText();
     update();
-    // Assistive tools read a label's caption as its name unless it has one.
-    if (accessibleName().isEmpty()) {
+    // Assistive tools read a label's caption as its name unless it has one;
+    // while none is listening, they ask for it when they come.
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     }
@@ -77,17 +68,23 @@ void TLabel::setAlignment(TAlignment alignment)
 
 QSize TLabel::sizeHint() const
 {
+    const QMargins margins = contentsMargins();
+    const int height = lineMetrics().height + margins.top() + margins.bottom();
+    // A label as wide as its layout makes it (alignTop) need not measure its
+    // text: shaping every line of a long listing only to be told its width
+    // would cost the window's start for nothing.
+    if (sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+        return {0, height};
     if (!m_captionWidth)
         m_captionWidth = QFontMetrics(font()).horizontalAdvance(caption());
-    const QMargins margins = contentsMargins();
-    return {*m_captionWidth + margins.left() + margins.right(),
-            lineMetrics().height + margins.top() + margins.bottom()};
+    return {*m_captionWidth + margins.left() + margins.right(), height};
 }
 
 QSize TLabel::minimumSizeHint() const
 {
     // A long line is cut at the edge of its column, never allowed to widen it.
-    return {0, sizeHint().height()};
+    const QMargins margins = contentsMargins();
+    return {0, lineMetrics().height + margins.top() + margins.bottom()};
 }
 
 void TLabel::fitToText()
@@ -128,25 +125,38 @@ void TLabel::paintEvent(QPaintEvent *)
     if (!m_transparent)
         painter.fillRect(rect(), toQColor(color()));
 
-    const int flags = qtAlignment(m_alignment) | Qt::AlignTop | Qt::TextSingleLine;
     // The line box as the classic platform lays it out: the baseline sits at
     // its ascent from the top, whatever ascent Qt reports for the font.
-    QRect textRect = contentsRect();
-    textRect.setTop(textRect.top() + lineMetrics().ascent - QFontMetrics(font()).ascent());
+    const QRect area = contentsRect();
+    const QFontMetricsF textMetrics(font());
+    const double baseline = area.top() + lineMetrics().ascent;
+    // One line, placed as a text rectangle would place it, but drawn
+    // straight: laying a single line out as a paragraph costs more than
+    // drawing it.
+    const double width =
+        m_alignment == TAlignment::LeftJustify ? 0.0 : textMetrics.horizontalAdvance(caption());
+    double left = area.left();
+    if (m_alignment == TAlignment::RightJustify)
+        left += area.width() - width;
+    else if (m_alignment == TAlignment::Center)
+        left += (area.width() - width) / 2;
+    const QPointF origin(left, baseline);
     if (isEnabled()) {
         painter.setPen(toQColor(fontColor()));
     } else {
         // Greyed the classic way: an etched copy in the highlight colour one
         // pixel down and right, under the text in the shadow colour.
         painter.setPen(systemColor(QPalette::Light));
-        painter.drawText(textRect.translated(1, 1), flags, caption());
+        painter.drawText(origin + QPointF(1, 1), caption());
         painter.setPen(systemColor(QPalette::Dark));
     }
-    painter.drawText(textRect, flags, caption());
+    painter.drawText(origin, caption());
 }
 
 void alignTop(QWidget *control, QWidget *parent)
 {
+    // The column decides the width.
+    control->setSizePolicy(QSizePolicy::Ignored, control->sizePolicy().verticalPolicy());
     auto *column = qobject_cast<QBoxLayout *>(parent->layout());
     if (!column) {
         column = new QVBoxLayout(parent);

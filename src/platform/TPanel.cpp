@@ -31,7 +31,9 @@ void TPanel::captionChanged(const QString &previous)
 {
     update(captionRect());
     // Assistive tools read a box's caption as its value (Windows) or its
-    // text (AT-SPI).
+    // text (AT-SPI); while none is listening, they ask for it when they come.
+    if (!QAccessible::isActive())
+        return;
     QAccessibleValueChangeEvent valueChanged(this, caption());
     QAccessible::updateAccessibility(&valueChanged);
     QAccessibleTextUpdateEvent textChanged(this, 0, previous, caption());

@@ -12,7 +12,8 @@
 #include <algorithm>
 
 // The display operations: the listing's highlight and letter colours, the
-// value boxes and cells of the memory area. Their contracts are in Unit1.h.
+// value boxes and cells of the lesson's memory area, the screen. Their
+// contracts are in LessonDisplay.h and WindowDisplay.h.
 
 using namespace Graphics;
 
@@ -41,32 +42,13 @@ void TForm1::ShowValue(TControl *Panel, const QString &Text, bool Highlight)
 {
     Panel->setCaption(Text);
     if (Highlight)
-        PaintWritten(Panel);
+        PaintPanel(Panel, BoxColour::Written);
 }
 
-void TForm1::PaintPanel(TControl *Panel, int Mode)
+void TForm1::PaintPanel(TControl *Panel, BoxColour Mode)
 {
-    switch (Mode) {
-    case -1: Panel->setColor(clRead); break;
-    case 0: Panel->setColor(clNormal); break;
-    case 1: Panel->setColor(clWritten); break;
-    default: break;
-    }
-}
-
-void TForm1::PaintRead(TControl *Panel)
-{
-    PaintPanel(Panel, -1);
-}
-
-void TForm1::PaintNormal(TControl *Panel)
-{
-    PaintPanel(Panel, 0);
-}
-
-void TForm1::PaintWritten(TControl *Panel)
-{
-    PaintPanel(Panel, 1);
+    if (const std::optional<TColor> background = boxBackground(Mode))
+        Panel->setColor(*background);
 }
 
 void TForm1::ResetCells()
@@ -82,36 +64,6 @@ void TForm1::PaintCell(int Row, int Col, TColor Color)
         for (int c = 1; c <= 5; ++c)
             if (r == Row && c == Col)
                 ZA[r][c]->setColor(Color);
-}
-
-void TForm1::PaintCellRead(int Row, int Col)
-{
-    PaintCell(Row, Col, clRead);
-}
-
-void TForm1::PaintCellWritten(int Row, int Col)
-{
-    PaintCell(Row, Col, clWritten);
-}
-
-void TForm1::SetCell(int Value, int Row, int Col, bool Highlight)
-{
-    A[Row][Col] = Value;
-    ZA[Row][Col]->setCaption(QString::number(Value));
-    if (Highlight)
-        PaintCellWritten(Row, Col);
-}
-
-void TForm1::MarkLineRange(int First, int Last)
-{
-    for (int m = 1; m <= int(ACodeString.size()); ++m)
-        ACodeString[std::size_t(m - 1)]->setFontColor(m >= First && m <= Last ? clMarked : clBlack);
-}
-
-void TForm1::TintLineRange(int First, int Last)
-{
-    for (int m = std::max(First, 1); m <= std::min(Last, int(ACodeString.size())); ++m)
-        ACodeString[std::size_t(m - 1)]->setFontColor(clTinted);
 }
 
 void TForm1::HighlightError(int N)
@@ -136,6 +88,29 @@ void TForm1::ShowLineInView(int N)
         scroll->setValue(bottom - shown);
 }
 
+void TForm1::clearScreen()
+{
+    screenLines().Clear();
+}
+
+void TForm1::addLine(const QString &text)
+{
+    screenLines().Add(text);
+}
+
+void TForm1::replaceLastLine(const QString &text)
+{
+    TStrings screen = screenLines();
+    screen.Put(screen.Count() - 1, text);
+}
+
+void TForm1::appendToLastLine(const QString &text)
+{
+    TStrings screen = screenLines();
+    const int last = screen.Count() - 1;
+    screen.Put(last, screen.Get(last) + text);
+}
+
 void TForm1::writeToScreen(const QString &text)
 {
     TStrings screen = screenLines();
@@ -155,6 +130,11 @@ void TForm1::writeToScreen(const QString &text)
             screen.Add(QString());
         }
     }
+}
+
+QString TForm1::screenText() const
+{
+    return mOut->toPlainText();
 }
 
 void TForm1::setScreenText(const QString &text)

@@ -5,11 +5,16 @@
 #include "Unit1.h"
 
 #include "Classroom.h"
-#include "lesson/LessonLines.h"
-#include "ownprogram/OwnRun.h"
+#include "MemoryArea.h"
+#include "OwnProgram.h"
+#include "ProgramFiles.h"
+#include "StepSource.h"
+#include "ownprogram/ProgramDocument.h"
+#include "ownprogram/Recovery.h"
 #include "platform/FindComponent.h"
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -95,7 +100,7 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1->setInterval(designedInterval);
 
     connect(bbStart, &QPushButton::clicked, this, &TForm1::bbStartClick);
     connect(bbNext, &QPushButton::clicked, this, &TForm1::bbNextClick);
@@ -118,6 +123,7 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     setAcceptDrops(true);
 
     FormCreate();
+    setUpEditing();
     // After the handlers' connections: it hears each click and tick once
     // the handler has run.
     m_classroom = std::make_unique<Classroom>(*this);
@@ -146,13 +152,19 @@ void TForm1::FormCreate()
 {
     buildListing();
 
+    Lesson::Boxes boxes{z_i, z_j, z_k, {}};
     for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 5; ++c)
+        for (int c = 1; c <= 5; ++c) {
             ZA[r][c] = FindComponent<TPanel>(this, QStringLiteral("za%1%2").arg(r).arg(c));
+            boxes.ZA[r][c] = ZA[r][c];
+        }
+    m_lesson =
+        std::make_unique<Lesson>(static_cast<LessonDisplay &>(*this), boxes, std::move(m_random));
+    m_lessonSource = std::make_unique<LessonSource>(*m_lesson);
+    m_source = m_lessonSource.get();
 
-    MarkLines(LessonLines::arrayDeclaration | LessonLines::fillLoop | LessonLines::swapLoop);
-    NextStep = 0;
-    setButtons(idleButtons);
+    m_lesson->showAtStart();
+    setRunState(RunState::Idle);
 }
 
 void TForm1::buildListing()
@@ -208,31 +220,67 @@ void TForm1::buildListing()
         Panel8->show();
 }
 
-void TForm1::setButtons(const ButtonStates &states)
+void TForm1::setRunState(RunState state)
 {
-    bbStart->setEnabled(states.start);
-    bbNext->setEnabled(states.next);
-    bbStop->setEnabled(states.stop);
-    bbAuto->setEnabled(states.automatic);
-    bbPauseAuto->setEnabled(states.pause);
+    m_state = state;
+    if (state != RunState::Automatic)
+        Timer1->setEnabled(false);
+
+    // Which of bbStart, bbNext, bbStop, bbAuto and bbPauseAuto are enabled.
+    struct ButtonStates
+    {
+        bool start, next, stop, automatic, pause;
+    };
+    // After start-up, Stop and the end; while stepping by hand, as after
+    // Start; in automatic mode, as after Auto. Pause switches only bbNext
+    // between the two. A run waiting for input keeps its mode's buttons;
+    // a program with an error, which cannot run, has none. While the
+    // program is edited, Start and Auto run what was typed.
+    static constexpr ButtonStates idle{true, false, false, true, false};
+    static constexpr ButtonStates byHand{false, true, true, false, true};
+    static constexpr ButtonStates automatic{false, false, true, false, true};
+    static constexpr ButtonStates none{false, false, false, false, false};
+    const ButtonStates &buttons = m_editing            ? idle
+                                  : !m_source          ? none
+                                  : !isRunning(state)  ? idle
+                                  : isAutomatic(state) ? automatic
+                                                       : byHand;
+    bbStart->setEnabled(buttons.start);
+    bbNext->setEnabled(buttons.next);
+    bbStop->setEnabled(buttons.stop);
+    bbAuto->setEnabled(buttons.automatic);
+    bbPauseAuto->setEnabled(buttons.pause);
 }
 
 void TForm1::takeStep()
 {
-    if (m_showsOwn)
-        ownStep();
-    else
-        DoStep();
+    // While the program waits for its input only Enter goes on.
+    if (!m_source || !isRunning(m_state) || isWaitingForInput())
+        return;
+    switch (m_source->step()) {
+    case StepSource::Outcome::Taken:
+        // In automatic mode each step asks for the next one an interval
+        // after it has finished.
+        if (m_state == RunState::Automatic)
+            Timer1->setEnabled(true);
+        break;
+    case StepSource::Outcome::WaitingForInput: setRunState(waitingIn(m_state)); break;
+    case StepSource::Outcome::Ended: bbStopClick(); break;
+    case StepSource::Outcome::None: break;
+    }
 }
 
 void TForm1::bbStartClick()
 {
-    setButtons(steppingButtons);
+    if (m_editing) {
+        finishEditing(AfterEditing::Start);
+        return;
+    }
+    if (!m_source)
+        return;
+    setRunState(RunState::ByHand);
     HighlightLine(0);
-    Auto = false;
-    NextStep = 0;
-    if (m_showsOwn)
-        beginOwnRun();
+    m_source->start();
     takeStep();
 }
 
@@ -243,16 +291,16 @@ void TForm1::bbNextClick()
 
 void TForm1::bbAutoClick()
 {
-    setButtons(automaticButtons);
-    Auto = true;
-    NextStep = 0;
-    if (m_showsOwn)
-        beginOwnRun();
+    if (m_editing) {
+        finishEditing(AfterEditing::Auto);
+        return;
+    }
+    if (!m_source)
+        return;
+    setRunState(RunState::Automatic);
+    m_source->start();
+    // The first step at once; it switches the timer on for the next.
     takeStep();
-    // An own program may end in its first step, or wait there for input;
-    // the lesson does neither.
-    if (Auto && !m_input.isActive())
-        Timer1->setEnabled(true);
 }
 
 void TForm1::Timer1Timer()
@@ -263,47 +311,83 @@ void TForm1::Timer1Timer()
 
 void TForm1::bbPauseAutoClick()
 {
-    if (Auto) {
-        Auto = false;
-        Timer1->setEnabled(false);
-        bbNext->setEnabled(true);
-    } else {
-        bbNext->setEnabled(false);
-        Auto = true;
-        // An own program waiting for input steps on once Enter is pressed.
-        if (!m_input.isActive())
-            Timer1->setEnabled(true);
-    }
+    // Between stepping by hand and by itself; a run waiting for input waits
+    // on, and steps on by itself once Enter is pressed.
+    setRunState(otherMode(m_state));
+    if (m_state == RunState::Automatic)
+        Timer1->setEnabled(true);
 }
 
 void TForm1::bbStopClick()
 {
     // The timer goes off first, so that a tick already due cannot step on.
-    Timer1->setEnabled(false);
-    Auto = false;
-    NextStep = 0;
-    HighlightLine(0);
-    setButtons(idleButtons);
-    if (m_showsOwn) {
-        stopOwnRun();
+    setRunState(RunState::Ended);
+    if (m_source)
+        m_source->stop();
+    addLine(endMessage());
+}
+
+bool TForm1::stepBack()
+{
+    if (!m_source || !isRunning(m_state) || !m_source->stepBack())
+        return false;
+    // Back to the step before the read: the run no longer waits.
+    if (isWaitingForInput())
+        setRunState(steppingIn(m_state));
+    return true;
+}
+
+void TForm1::typeInput(const QString &text)
+{
+    if (m_own && isWaitingForInput())
+        m_own->typeInput(text);
+}
+
+void TForm1::eraseInput()
+{
+    if (m_own && isWaitingForInput())
+        m_own->eraseInput();
+}
+
+void TForm1::submitInput()
+{
+    if (!m_own || !isWaitingForInput() || !m_own->submitInput())
         return;
-    }
-    for (TPanel *box : {z_i, z_j, z_k}) {
-        ShowValue(box, QStringLiteral("?!"), false);
-        PaintNormal(box);
-    }
-    MarkLines({});
-    ResetCells();
-    for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 5; ++c)
-            ZA[r][c]->setCaption(QStringLiteral("?!"));
-    screenLines().Add(endMessage());
+    setRunState(steppingIn(m_state));
+    takeStep();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    // A closed window takes no more steps, whatever mode it was in.
+    if (m_document->isModified()) {
+        // Closed again once the changes are saved or discarded; not at
+        // Отмена. A second click on the close box meanwhile asks nothing
+        // more.
+        event->ignore();
+        if (!QApplication::activeModalWidget())
+            m_saving->settleChanges([this] { close(); });
+        return;
+    }
+    // A closed window takes no more steps, whatever mode it was in: the
+    // timer is all that could step it, and it stays off. What the buttons
+    // and the run's state were stays as it was.
     Timer1->setEnabled(false);
-    Auto = false;
     QWidget::closeEvent(event);
+}
+
+void TForm1::updateTaskLine()
+{
+    const int interval = autoInterval();
+    if (interval == designedInterval) {
+        Label4->setCaption(m_task);
+        return;
+    }
+    const QString seconds = QString::number(interval / 1000.0).replace('.', ',');
+    Label4->setCaption(QStringLiteral("%1   (авто: шаг в %2 с)").arg(m_task, seconds));
+}
+
+void TForm1::setAutoInterval(int milliseconds)
+{
+    Timer1->setInterval(milliseconds);
+    updateTaskLine();
 }

@@ -4,16 +4,26 @@
 
 #pragma once
 
+// src/window/: the one window and what only it needs. The form TForm1 with
+// its start-up, run control and display operations (Unit1, Display.cpp) and
+// the opening of programs (Opening.cpp) and their editing and saving
+// (Editing.cpp, with ProgramEditor and ProgramFiles); the run's state
+// (RunState.h); the two step sources it drives (StepSource.h: the lesson
+// through LessonSource, a teacher's own program through OwnProgram); keys
+// and focus (Classroom); the value boxes and an own program's memory area.
+// It may include every layer below it: src/lesson/, src/ownprogram/,
+// src/pascal/, src/platform/.
+
+#include "RunState.h"
+#include "WindowDisplay.h"
+#include "lesson/Lesson.h"
 #include "ownprogram/ProgramFile.h"
-#include "ownprogram/ProgramInput.h"
-#include "pascal/Program.h"
 #include "platform/TLabel.h"
-#include "platform/TLineSet.h"
-#include "platform/TMemo.h"
 #include "platform/TPanel.h"
 #include "platform/TTimer.h"
 #include "ui_Unit1.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -22,12 +32,15 @@
 #include <vector>
 
 class Classroom;
+class LeftOverProgram;
+class LessonSource;
 class MemoryArea;
-class OwnRun;
-namespace pascal {
-struct Step;
-struct LoopLines;
-} // namespace pascal
+class OwnProgram;
+class ProgramDocument;
+class ProgramEditor;
+class ProgramRecovery;
+class ProgramSaving;
+class StepSource;
 
 // The one window of the lesson: it shows, step by step, how the lesson
 // program fills a 3×5 array, prints it, swaps its first and fifth columns and
@@ -35,22 +48,28 @@ struct LoopLines;
 // public, as the form designer makes them; the handlers are the only way the
 // user or the timer changes anything.
 //
-// Rows and columns of the lesson array are one-based, as in the lesson
-// program: A[1..3][1..5]; index 0 of each dimension is never used.
+// A teacher may open a program of their own in its place (Opening.cpp): the
+// same window then steps it with the Pascal engine (OwnProgram), through the
+// same buttons, keys and display operations, with a memory area laid out
+// from its declarations in place of the lesson's boxes.
 //
-// A teacher may open a program of their own in its place (OwnProgram.cpp):
-// the same window then steps it with the Pascal engine, through the same
-// buttons, keys and display operations, with a memory area laid out from
-// its declarations in place of the lesson's boxes. The lesson's state
-// machine stays as it is; the handlers take each step from one source or
-// the other.
-class TForm1 : public QWidget, public Ui_TForm1
+// The program shown, the lesson included, is also a document (its text,
+// file and unsaved changes) that the teacher may edit in place of the
+// listing and save (Editing.cpp); whatever takes its place first settles
+// unsaved changes with the teacher.
+//
+// The window runs whichever program it shows: the buttons, the timer and
+// the keys change the run's state (RunState), the buttons' enabling follows
+// that state, and each step is taken from the program shown (StepSource).
+// What a step shows is the program's business; the window's display
+// operations (WindowDisplay) are how it shows it.
+class TForm1 : public QWidget, public Ui_TForm1, private WindowDisplay
 {
     Q_OBJECT
 
 public:
     // Returns a uniform pseudo-random integer in 0 … range − 1.
-    using RandomSource = std::function<int(int range)>;
+    using RandomSource = Lesson::RandomSource;
 
     // The lesson's values come from a generator seeded once from the clock
     // when the program starts; a test may hand in a generator of its own.
@@ -59,52 +78,91 @@ public:
 
     TTimer *Timer1;
 
-    // The lesson program's variables i, j and t, and its array.
-    int x_i = 0;
-    int x_j = 0;
-    int x_k = 0;
-    std::array<std::array<int, 6>, 4> A{};
-    // The cell that shows A[r][c].
+    // The cell that shows A[r][c] of the lesson, rows and columns one-based
+    // as in the lesson program; index 0 of each dimension is never used.
     std::array<std::array<TPanel *, 6>, 4> ZA{};
 
+    // The built-in lesson: its state and its variables x_i, x_j, x_k and A.
+    const Lesson &lesson() const { return *m_lesson; }
     // The code label of every listing line; element n − 1 belongs to line n.
     const std::vector<TLabel *> &codeLines() const { return ACodeString; }
-    // The state the next step performs.
-    int nextStep() const { return NextStep; }
-    bool isAuto() const { return Auto; }
+
+    // Where the run stands.
+    RunState runState() const { return m_state; }
+    bool isAuto() const { return isAutomatic(m_state); }
+    bool isWaitingForInput() const { return ::isWaitingForInput(m_state); }
+    // What Page Up does once automatic mode is left: shows what the window
+    // showed one step earlier in this run; nothing, returning false, on the
+    // run's first step or when no run goes on.
+    bool stepBack();
 
     // A teacher's own program in place of the lesson. Each way of opening
     // one refuses what is not a program with a message box, leaving the
-    // window as it was, and returns whether it opened the program; one that
-    // opens stops a run in progress first. A program with an error opens
-    // as far as it can: its listing with the error's line marked, the
-    // message on the screen, Start and Auto disabled.
+    // window as it was. A program that can be taken in first has the
+    // unsaved changes of the one shown settled: saved or discarded as the
+    // teacher answers «Сохранить изменения в …?», or nothing opens at
+    // Отмена. Each returns whether it opened the program at once: true
+    // with nothing to settle. One that opens stops a run in progress
+    // first. A program with an error opens as far as it can: its listing
+    // with the error's line marked, the message on the screen, Start and
+    // Auto disabled.
     bool openProgramFile(const QString &path);
     // `arrayswap FILE`, as "Open with" starts it: the file named first after
     // the program's own name, if any. Call it before the window first shows,
     // so that its first frame is the program's.
     void openFromCommandLine(const QStringList &arguments);
-    bool openProgram(const ProgramSource &source);
-    // The clipboard's program (Ctrl+V); only while idle.
+    // The clipboard's program (Ctrl+V); only while no run goes on.
     bool pasteProgram();
     // Qt's own file dialog, in the examples folder (Ctrl+O).
     void chooseProgramFile();
-    // Back to the built-in lesson, as the window starts (Ctrl+L).
+    // Back to the built-in lesson, as the window starts (Ctrl+L), its
+    // original text whatever was edited.
     void showLesson();
-    bool isOwnProgram() const { return m_showsOwn; }
+    // A new program from a short template, to be written at once (Ctrl+N).
+    void newProgram();
+
+    // Editing the program shown in place of its listing (Editing.cpp). F2
+    // or a double click on the listing begins: a run in progress stops, an
+    // editor of the program's text in the listing's face takes the
+    // listing's place, the caret on `line` (0: the highlighted line, else
+    // the error's, else the first in view), and the memory and screen areas
+    // stay as they were, greyed. While the text has an error, the task line
+    // shows it. Escape ends editing, F5 or Start, Auto too, and then start
+    // a run: a changed text becomes the program shown, laid out afresh as
+    // a program just opened, the lesson's an own program that says it is
+    // changed; the lesson's own text brings the lesson back. A text with an
+    // error shows as a program opened with one, and does not start.
+    enum class AfterEditing { Show, Start, Auto };
+    void beginEditing(int line = 0);
+    void finishEditing(AfterEditing then = AfterEditing::Show);
+    bool isEditing() const { return m_editing; }
+    // The editor, made the first time editing begins.
+    ProgramEditor *editor() const { return m_editor; }
+    // The program shown as a document: its text as edited, its file.
+    const ProgramDocument &document() const { return *m_document; }
+    // Ctrl+S: to the program's file, or where the teacher chooses for a
+    // program without one; Ctrl+Shift+S: always where the teacher chooses.
+    void saveProgram();
+    void saveProgramAs();
+    // Once the window shows: the text of a program that a window which
+    // ended without saving left behind is offered back; taken, it is the
+    // program shown, its changes still to save.
+    void offerLeftOverPrograms();
     // The own program's memory area; nullptr for the lesson.
     MemoryArea *memoryArea() const { return m_memory; }
 
     // While an own program waits at read or readln, the keys type its line:
     // what is typed shows at the end of the screen's last line; Enter hands
     // it to the program and runs the read.
-    bool isWaitingForInput() const { return m_input.isActive(); }
     void typeInput(const QString &text);
     void eraseInput();
     void submitInput();
 
+    // The time between two steps in automatic mode that the lesson is made
+    // for, in milliseconds: one step a second.
+    static constexpr int designedInterval = 1000;
     // The time between two steps in automatic mode, in milliseconds; shown
-    // in the task line when it is not the second the lesson is made for.
+    // in the task line when it is not the designed one.
     int autoInterval() const { return Timer1->interval(); }
     void setAutoInterval(int milliseconds);
 
@@ -118,118 +176,95 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // With unsaved changes the window stays until they are settled.
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // Tests reach the private state and the listing, display and step
-    // operations through this.
+    // Tests reach the display operations and the step through this.
     friend struct TForm1Access;
-    // Stepping back puts the lesson's state and its random values back.
-    friend class StepHistory;
-
-    // Which of bbStart, bbNext, bbStop, bbAuto and bbPauseAuto are enabled.
-    struct ButtonStates
-    {
-        bool start, next, stop, automatic, pause;
-    };
-    // After start-up and after Stop; after Start; after Auto. Pause only
-    // switches bbNext.
-    static constexpr ButtonStates idleButtons{true, false, false, true, false};
-    static constexpr ButtonStates steppingButtons{false, true, true, false, true};
-    static constexpr ButtonStates automaticButtons{false, false, true, false, true};
 
     void FormCreate();
-    void setButtons(const ButtonStates &states);
+    // The run's state, and with it the buttons' enabling; the timer goes off
+    // in any state but automatic stepping.
+    void setRunState(RunState state);
     // The listing's rows, built from the program text on the second tab.
     void buildListing();
-    // The next step, of the lesson or of the own program.
+    // The next step of the program shown, and what the run does after it.
     void takeStep();
 
-    // The display operations: every change the lesson makes to what the
-    // listing, the memory area and the screen show goes through these.
-    //
-    // The listing; lines are numbered from 1, and line sets may hold numbers
-    // that are not lines, which change nothing.
-    // Makes line N the one about to run (yellow); any N that is not a
-    // listing line, 0 among them, only clears the highlight.
-    void HighlightLine(int N);
-    // Blue letters for the lines in the set, black for every other line.
-    void MarkLines(const TLineSet &Lines);
-    // Violet letters for the lines in the set; the others stay as they are.
-    void TintLines(const TLineSet &Lines);
-    // The same for every line from First to Last, whatever their numbers:
-    // own programs may be longer than a line set holds.
-    void MarkLineRange(int First, int Last);
-    void TintLineRange(int First, int Last);
-    // Paints line N in the error colour, every other line white: an own
-    // program's line with an error, before or while it runs.
-    void HighlightError(int N);
-    // Scrolls the listing just enough to show line N whole (own programs;
-    // the lesson's listing is scrolled by the user alone).
-    void ShowLineInView(int N);
-
-    // The memory area. A box is a value box or an array cell.
-    // Shows Text in the box; with Highlight, paints it written as well,
-    // otherwise its colour stays.
-    void ShowValue(TControl *Panel, const QString &Text, bool Highlight);
-    // Mode −1 paints the box read, 0 normal, 1 written; any other mode
-    // changes nothing.
-    void PaintPanel(TControl *Panel, int Mode);
-    void PaintRead(TControl *Panel);
-    void PaintNormal(TControl *Panel);
-    void PaintWritten(TControl *Panel);
-    // Every cell normal.
-    void ResetCells();
-    // Paints the one cell at Row, Col (1 … 3, 1 … 5); any other coordinates
-    // paint nothing.
-    void PaintCell(int Row, int Col, TColor Color);
-    void PaintCellRead(int Row, int Col);
-    void PaintCellWritten(int Row, int Col);
-    // Stores Value in A[Row][Col] and shows it in its cell, painted written
-    // with Highlight. Row and Col must lie in 1 … 3 and 1 … 5.
-    void SetCell(int Value, int Row, int Col, bool Highlight);
+    // The display operations (WindowDisplay), in Display.cpp: every change a
+    // program's step makes to the listing, the memory area and the screen
+    // goes through these.
+    void HighlightLine(int N) override;
+    void MarkLines(const TLineSet &Lines) override;
+    void TintLines(const TLineSet &Lines) override;
+    void HighlightError(int N) override;
+    void ShowLineInView(int N) override;
+    void ShowValue(TControl *Panel, const QString &Text, bool Highlight) override;
+    void PaintPanel(TControl *Panel, BoxColour Mode) override;
+    void ResetCells() override;
+    void PaintCell(int Row, int Col, TColor Color) override;
+    void clearScreen() override;
+    void addLine(const QString &text) override;
+    void replaceLastLine(const QString &text) override;
+    void appendToLastLine(const QString &text) override;
+    void writeToScreen(const QString &text) override;
+    QString screenText() const override;
+    void setScreenText(const QString &text) override;
 
     // The screen area, line by line.
     TStrings screenLines() const { return TStrings(mOut); }
-    // Appends what a program wrote: text goes on the last line, each line
-    // break starts a new one.
-    void writeToScreen(const QString &text);
-    // Makes the screen show `text` (each line ending in a line break),
-    // changing only what differs.
-    void setScreenText(const QString &text);
 
-    // The step engine.
-    void DoStep();
-    void AssignI(int value);
-    void AssignJ(int value);
-    int randomValue();
-    void appendToLastScreenLine(int value);
-
-    // The own program (OwnProgram.cpp).
-    void ownStep();
-    bool ownStepBack();
-    void beginOwnRun();
-    void drawOwnStep(const pascal::Step &step);
-    void markLoops(const std::vector<pascal::LoopLines> &loops);
-    void paintOwnStep(const pascal::Step &step);
-    void paintStepColours(const pascal::Step &step);
-    void showInitialValues();
-    void waitForInput();
-    void stopOwnRun();
     // What Stop adds to the screen, after the lesson and an own program alike.
     static QString endMessage() { return QStringLiteral("Программа закончена..."); }
+
+    // Opening programs (Opening.cpp).
+    // Shows `source` as the program, laid out afresh; the document is the
+    // caller's business.
+    bool openProgram(const ProgramSource &source);
+    void restoreLesson();
+    // Runs `then` once the document's unsaved changes are settled: at once,
+    // returning true, when there are none.
+    bool whenChangesSettled(std::function<void()> then);
     void replaceMemoryArea(MemoryArea *area);
     void layOutNow();
     void updateTaskLine();
     void showRefusal(const QString &message);
 
-    bool Auto = false;
-    int NextStep = 0;
+    // Editing (Editing.cpp).
+    void setUpEditing();
+    void makeEditor();
+    // Lays the window out for the document's text, as a program just opened.
+    void showDocument();
+    // Ends an editing session without taking its text: another program
+    // comes in.
+    void dropEditing();
+    void endEditingView();
+    void showTypingError(const QString &text);
+    // The window's caption and the task line for the document: its name,
+    // "(изменена)" for the lesson's changed text, "*" for unsaved changes.
+    void updateCaption();
+    QString shownName() const;
+    QString documentTask() const;
+    // The listing's line at a point of Panel8.
+    int listingLineAt(const QPoint &inPanel8) const;
+    void offerLeftOver(const std::shared_ptr<std::vector<LeftOverProgram>> &leftOver,
+                       std::size_t next);
+
     std::vector<TLabel *> ACodeString;
+    // The lesson's random values, until FormCreate hands them to it.
     RandomSource m_random;
     bool m_centred = false;
+
+    RunState m_state = RunState::Idle;
+    std::unique_ptr<Lesson> m_lesson;
+    std::unique_ptr<LessonSource> m_lessonSource;
+    std::unique_ptr<OwnProgram> m_own; // none for the lesson and for a program with an error
+    // The program shown, which the run steps; none for a program with an
+    // error, which cannot run.
+    StepSource *m_source = nullptr;
 
     // What the lesson shows where an own program shows its own.
     QString m_lessonCaption;
@@ -240,11 +275,22 @@ private:
     QString m_task;
 
     bool m_showsOwn = false;
-    std::unique_ptr<OwnRun> m_own; // none for a program with an error
     MemoryArea *m_memory = nullptr;
-    std::vector<pascal::Location> m_painted; // boxes the current step coloured
-    ProgramInput m_input;
-    // Keys, the presentation remote and stepping back. Declared last, so
-    // that it goes before the components it watches.
+
+    // The program shown as a document, its recovery file and the questions
+    // around saving it; the editor and the veil over the memory and screen
+    // areas while it is edited.
+    std::unique_ptr<ProgramDocument> m_document;
+    std::unique_ptr<ProgramRecovery> m_recovery;
+    ProgramSaving *m_saving = nullptr;
+    ProgramEditor *m_editor = nullptr;
+    QWidget *m_veil = nullptr;
+    bool m_editing = false;
+    // What editing began with: the text, and where the focus was.
+    QString m_textBeforeEditing;
+    QPointer<QWidget> m_focusBeforeEditing;
+    TColor m_taskColour = Graphics::clBtnFace;
+    // Keys, the presentation remote and focus. Declared last, so that it
+    // goes before the components it watches.
     std::unique_ptr<Classroom> m_classroom;
 };

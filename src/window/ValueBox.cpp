@@ -4,6 +4,7 @@
 
 #include "ValueBox.h"
 
+#include "platform/BoxLook.h"
 #include "platform/Fonts.h"
 
 ValueBox::ValueBox(QWidget *parent) : TPanel(parent)
@@ -16,5 +17,5 @@ ValueBox::ValueBox(QWidget *parent) : TPanel(parent)
     boxFont.setBold(true);
     setFont(boxFont);
     setFontColor(Graphics::clMaroon);
-    setCaption(QStringLiteral("?!"));
+    setCaption(unknownValue());
 }

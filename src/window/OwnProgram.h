@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "StepSource.h"
+#include "ownprogram/OwnRun.h"
+#include "ownprogram/ProgramInput.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class MemoryArea;
+class WindowDisplay;
+namespace pascal {
+class Program;
+struct Step;
+struct LoopLines;
+} // namespace pascal
+
+// A teacher's own program running in the lesson's window: its run, the line
+// typed while it waits for input, and each of its steps drawn through the
+// window's display operations and its memory area, in the lesson's colours.
+// The engine says what a step did (pascal::Step); this decides how the
+// window shows it.
+//
+// Like the lesson it decides what a step shows, never when; the window's
+// run control does that. It does not open files or lay out the window: the
+// window gives it a program that compiled and a memory area laid out from
+// the program's declarations, and keeps both on screen.
+class OwnProgram final : public StepSource
+{
+public:
+    OwnProgram(WindowDisplay &display, std::shared_ptr<const pascal::Program> program,
+               MemoryArea &memory);
+    ~OwnProgram() override;
+
+    // The values the program declares with its variables, in their boxes;
+    // every other box shows "?!". As it opens and as a run begins.
+    void showInitialValues();
+
+    void start() override;
+    Outcome step() override;
+    bool stepBack() override;
+    void stop() override;
+
+    // While the run waits at read or readln: the typed line grows at the end
+    // of the screen's last line and shrinks by a character.
+    void typeInput(const QString &text);
+    void eraseInput();
+    // Hands the typed line to the program: true when it took it, and the run
+    // is to take its next step; false when it refused it, the message under
+    // the line, and it waits on.
+    bool submitInput();
+
+private:
+    // What every step shown has in common, forward or back: its line, the
+    // loops running, the colours of what it wrote and read.
+    void showPosition(const pascal::Step &step);
+    void markLoops(const std::vector<pascal::LoopLines> &loops);
+    void showWrittenValues(const pascal::Step &step);
+    void paintStepColours(const pascal::Step &step);
+    void waitForInput();
+
+    WindowDisplay &m_display;
+    MemoryArea &m_memory;
+    OwnRun m_run;
+    ProgramInput m_input;
+    // The boxes the shown step coloured, to be painted normal by the next.
+    std::vector<pascal::Location> m_painted;
+    // The line of a run-time error that ended the run, marked once the run
+    // has stopped; 0 for none.
+    int m_errorLine = 0;
+};
