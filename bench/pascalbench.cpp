@@ -7,9 +7,18 @@
 //
 //   reading and checking a generated program of 1,000 lines, median of
 //   repeated compilations                                  at most 5 ms
+//   reading and checking a program of 300 lines with 10 subprograms,
+//   median                                                   at most 2 ms
 //   one million steps of a tight loop, median of three runs  at most 0.5 s
+//   a recursive Fibonacci of 25 (242,785 calls, every step of them), median
+//   of three runs                                            at most 0.5 s
 //   heap held by a compiled 100×100 array program and its run, at its end,
 //   beyond what the smallest program and its run hold       at most 2 MiB
+//   heap held by a run 10,000 calls deep, each call with a 100-cell local
+//   array, beyond the smallest program and its run          at most 16 MiB
+//   (its 8 MB of cells with their vector's room to grow, and each call's
+//   own record; a run's calls hold at most 2,000,000 cells, whatever the
+//   program)
 //
 // The heap is measured with glibc's mallinfo2, in the benchmark started
 // again without the allocator's per-thread cache (see main).
@@ -42,13 +51,21 @@
 namespace {
 
 constexpr int programLines = 1000;
+constexpr int subprogramLines = 300;
+constexpr int subprogramCount = 10;
 constexpr int compilations = 30;
 constexpr std::uint64_t tightLoopSteps = 1000000;
 constexpr int loopRuns = 3;
+constexpr int fibonacciOf = 25;
+constexpr std::uint64_t fibonacciCalls = 242785;
+constexpr int deepCalls = 10000;
 
 constexpr double compileBudgetMs = 5.0;
+constexpr double subprogramsBudgetMs = 2.0;
 constexpr double loopBudgetS = 0.5;
+constexpr double fibonacciBudgetS = 0.5;
 constexpr double memoryBudgetMiB = 2.0;
+constexpr double deepMemoryBudgetMiB = 16.0;
 
 [[noreturn]] void giveUp(const QString &why)
 {
@@ -166,9 +183,55 @@ QString longProgram(int lines)
     return text.join('\n');
 }
 
-void measureCompilation(Verdict &verdict)
+// A program of `lines` lines with `count` subprograms of the kinds a lesson
+// on them has: value, var, const and open array parameters, locals, loops,
+// recursion, and a main part that calls each.
+QString programWithSubprograms(int lines, int count)
 {
-    const QString text = longProgram(programLines);
+    QStringList text = {
+        "program subprograms;",
+        "const",
+        "  N = 6;",
+        "type",
+        "  TRow = array[1..N] of integer;",
+        "var",
+        "  A: TRow;",
+        "  i, s, x: integer;",
+    };
+    QStringList calls;
+    for (int k = 0; k < count; ++k) {
+        text << QStringLiteral("function Work%1(const v: array of integer; var total: integer;"
+                               " depth: integer): integer;")
+                    .arg(k)
+             << "var"
+             << "  j, m: integer;"
+             << "  copy: TRow;"
+             << "begin"
+             << "  m := v[0];"
+             << "  for j := 1 to high(v) do"
+             << "    if v[j] > m then"
+             << "      m := v[j];"
+             << "  for j := 1 to N do"
+             << "    copy[j] := (j * 7 + m) mod 10;"
+             << "  total := total + m;"
+             << "  if depth > 0 then"
+             << QStringLiteral("    m := m + Work%1(v, total, depth - 1);").arg(k)
+             << QStringLiteral("  Work%1 := m;").arg(k) << "end;";
+        calls << QStringLiteral("  x := Work%1(A, s, 2) + x;").arg(k);
+    }
+    text << "begin"
+         << "  for i := 1 to N do"
+         << "    A[i] := i * i mod 7;";
+    while (text.size() + calls.size() + 2 < lines)
+        calls << "  s := s + 1;";
+    text += calls;
+    text << "  writeln(s, ' ', x);"
+         << "end.";
+    return text.join('\n');
+}
+
+double medianCompilation(const QString &text, const char *what)
+{
     compileOrGiveUp(text);
     std::vector<double> times;
     for (int n = 0; n < compilations; ++n) {
@@ -176,10 +239,22 @@ void measureCompilation(Verdict &verdict)
         const auto compiled = pascal::Program::compile(text);
         times.push_back(secondsSince(start) * 1000);
         if (std::holds_alternative<pascal::Diagnostic>(compiled))
-            giveUp("the long program stopped compiling");
+            giveUp(QStringLiteral("the %1 stopped compiling").arg(QLatin1String(what)));
     }
-    verdict.atMost("reading and checking 1,000 lines, median", median(times), compileBudgetMs,
+    return median(times);
+}
+
+void measureCompilation(Verdict &verdict)
+{
+    verdict.atMost("reading and checking 1,000 lines, median",
+                   medianCompilation(longProgram(programLines), "long program"), compileBudgetMs,
                    "ms");
+    const QString text = programWithSubprograms(subprogramLines, subprogramCount);
+    if (text.count('\n') + 1 != subprogramLines)
+        giveUp(
+            QStringLiteral("the program with subprograms has %1 lines").arg(text.count('\n') + 1));
+    verdict.atMost("reading and checking 300 lines, 10 subprograms, median",
+                   medianCompilation(text, "program with subprograms"), subprogramsBudgetMs, "ms");
 }
 
 void measureTightLoop(Verdict &verdict)
@@ -207,6 +282,49 @@ void measureTightLoop(Verdict &verdict)
     verdict.atMost("one million steps of a tight loop, median", median(times), loopBudgetS, "s");
 }
 
+// Every step of fib(25): each call's step, its test, its assignment and its
+// return, as the window would step them one by one.
+void measureFibonacci(Verdict &verdict)
+{
+    const auto program = compileOrGiveUp(QStringLiteral("program fibonacci;\n"
+                                                        "function Fib(n: integer): integer;\n"
+                                                        "begin\n"
+                                                        "  if n < 2 then\n"
+                                                        "    Fib := n\n"
+                                                        "  else\n"
+                                                        "    Fib := Fib(n - 1) + Fib(n - 2);\n"
+                                                        "end;\n"
+                                                        "begin\n"
+                                                        "  writeln(Fib(%1));\n"
+                                                        "end.\n")
+                                             .arg(fibonacciOf));
+    std::vector<double> times;
+    std::uint64_t calls = 0;
+    std::uint64_t steps = 0;
+    QString output;
+    for (int n = 0; n < loopRuns; ++n) {
+        pascal::Run run(program);
+        calls = 0;
+        output.clear();
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const pascal::Step step = run.step();
+            if (step.calling == pascal::Step::Calling::Enters)
+                ++calls;
+            output += step.output;
+            if (step.kind != pascal::Step::Kind::Statement)
+                break;
+        }
+        times.push_back(secondsSince(start));
+        steps = run.stepCount();
+    }
+    if (calls != fibonacciCalls || output != QStringLiteral("75025\n"))
+        giveUp(QStringLiteral("fib(25) made %1 calls and printed %2").arg(calls).arg(output));
+    Verdict::inform("steps of fib(25)", QString::number(steps));
+    verdict.atMost("fib(25), every step of 242,785 calls, median", median(times), fibonacciBudgetS,
+                   "s");
+}
+
 // Bytes the heap hands out at the moment, small and large blocks alike.
 double heapMiB()
 {
@@ -228,6 +346,33 @@ double heldByRun(const QString &text, std::uint64_t *steps)
             break;
     }
     *steps = run->stepCount();
+    return heapMiB() - before;
+}
+
+// The heap a run holds at the deepest of 10,000 nested calls, each with a
+// local array of 100 cells.
+double heldDeep(int depth)
+{
+    const double before = heapMiB();
+    auto program = compileOrGiveUp(QStringLiteral("program deep;\n"
+                                                  "procedure Down(n: integer);\n"
+                                                  "var\n"
+                                                  "  cells: array[1..100] of integer;\n"
+                                                  "begin\n"
+                                                  "  cells[1] := n;\n"
+                                                  "  if n < %1 then\n"
+                                                  "    Down(n + 1);\n"
+                                                  "end;\n"
+                                                  "begin\n"
+                                                  "  Down(1);\n"
+                                                  "end.\n")
+                                       .arg(depth));
+    auto run = std::make_unique<pascal::Run>(program);
+    while (run->depth() < depth) {
+        const pascal::Step step = run->step();
+        if (step.kind != pascal::Step::Kind::Statement)
+            giveUp("the deep program stopped: " + step.error);
+    }
     return heapMiB() - before;
 }
 
@@ -262,6 +407,8 @@ void measureMemory(Verdict &verdict)
     Verdict::inform("steps of the 100x100 array program", QString::number(arraySteps));
     verdict.atMost("heap of a 100x100 array program beyond it", arrayProgram - engineOwn,
                    memoryBudgetMiB, "MiB");
+    verdict.atMost("heap of a run 10,000 calls deep beyond it", heldDeep(deepCalls) - engineOwn,
+                   deepMemoryBudgetMiB, "MiB");
 }
 
 } // namespace
@@ -283,6 +430,7 @@ int main(int argc, char *argv[])
 
     measureCompilation(verdict);
     measureTightLoop(verdict);
+    measureFibonacci(verdict);
     // glibc counts the blocks in its per-thread cache as in use, so a block
     // freed and taken again would hide from the heap figures: the memory is
     // measured by the benchmark started again without that cache, after the

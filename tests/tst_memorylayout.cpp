@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -385,7 +386,50 @@ private slots:
                  first.topLeft() + QPoint(4 * 57, 2 * 54));
     }
 
+    // A program's own variables are laid out as ever; a subprogram's
+    // parameters, locals and result take no box among them, and a location
+    // of theirs has none.
+    void subprogramsOwnNoBoxes()
+    {
+        const auto compiled = pascal::Program::compile(
+            QStringLiteral("program p;\n"
+                           "var a: array[1..5] of integer; i: integer;\n"
+                           "function MaxOf(const b: array of integer; n: integer): integer;\n"
+                           "var k: integer; t: array[1..3] of integer;\n"
+                           "begin\n"
+                           "  MaxOf := n\n"
+                           "end;\n"
+                           "begin\n"
+                           "  i := MaxOf(a, 2)\n"
+                           "end.\n"));
+        const auto *compiledProgram =
+            std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+        QVERIFY(compiledProgram);
+        const pascal::Program &program = **compiledProgram;
+        const MemoryLetters measure;
+        MemoryLayout layout(program.variables(), measure);
+        layout.layOut(windowArea, barExtent);
+        QCOMPARE(layout.blocks().size(), std::size_t(2));
+        QCOMPARE(layout.blocks().front().caption, QStringLiteral("Массив a:"));
+        QCOMPARE(layout.blocks().back().scalars,
+                 std::vector<int>{program.variableIndex(QStringLiteral("i"))});
+        QCOMPARE(layout.slotCount(), std::size_t(6));
+        for (std::size_t v = 0; v < program.variables().size(); ++v)
+            if (program.variables()[v].subprogram >= 0)
+                for (const int frame : {-1, 0})
+                    QVERIFY(!hasSlot(layout, int(v), frame));
+    }
+
 private:
+    static bool hasSlot(const MemoryLayout &layout, int variable, int frame)
+    {
+        pascal::Location location;
+        location.variable = variable;
+        location.index = {1, 0};
+        location.frame = frame;
+        return layout.slotOf(location) != MemoryLayout::noSlot;
+    }
+
     static void checkPlaces(const MemoryLayout &layout, QSize area, const QList<Item> &items)
     {
         // The area's sheet is the area, unless nothing else would fit.

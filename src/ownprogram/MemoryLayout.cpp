@@ -32,6 +32,12 @@ constexpr Margins leastMargins{2, 2, 4, 2, 8, 4};
 // own room, so that 1995 and 1996 do not read as one number.
 constexpr int numberSpacing = 1;
 
+// The program's own variables; a subprogram's belong to its calls.
+bool isShown(const pascal::Variable &variable)
+{
+    return variable.subprogram < 0;
+}
+
 std::int64_t linesFor(std::int64_t count, std::int64_t perLine)
 {
     return (count + perLine - 1) / perLine;
@@ -65,7 +71,7 @@ MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const Letter
     m_blockOfVariable.assign(m_variables.size(), 0);
     m_scalarIndex.assign(m_variables.size(), 0);
     for (std::size_t v = 0; v < m_variables.size(); ++v) {
-        if (!m_variables[v].isArray())
+        if (!m_variables[v].isArray() || !isShown(m_variables[v]))
             continue;
         Block block = arrayBlock(int(v), m_variables[v]);
         block.firstSlot = m_slotCount;
@@ -75,7 +81,7 @@ MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const Letter
     }
     Block scalars;
     for (std::size_t v = 0; v < m_variables.size(); ++v)
-        if (!m_variables[v].isArray()) {
+        if (!m_variables[v].isArray() && isShown(m_variables[v])) {
             m_scalarIndex[v] = scalars.scalars.size();
             m_blockOfVariable[v] = m_blocks.size();
             scalars.scalars.push_back(int(v));
@@ -724,7 +730,8 @@ QRect MemoryLayout::view(const Block &block) const
 
 std::size_t MemoryLayout::slotOf(const pascal::Location &location) const
 {
-    if (location.variable < 0 || std::size_t(location.variable) >= m_variables.size())
+    if (location.variable < 0 || std::size_t(location.variable) >= m_variables.size()
+        || !isShown(m_variables[std::size_t(location.variable)]))
         return noSlot;
     const Block &block = m_blocks[m_blockOfVariable[std::size_t(location.variable)]];
     if (!block.array)

@@ -147,9 +147,11 @@ public:
         int pixels = lessonFontPixels;
     };
 
-    // The variables in the order declared (pascal::Program::variables());
-    // an array's numbers are written by the type of its index range, as
-    // numbers, letters or false and true. `letters` must outlive the layout.
+    // The variables in the order declared (pascal::Program::variables()), of
+    // which only the program's own are laid out here: a subprogram's belong
+    // to its calls. An array's numbers are written by the type of its index
+    // range, as numbers, letters or false and true. `letters` must outlive
+    // the layout.
     MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters);
 
     // Lays everything out for an area of `area` pixels, with scroll bars

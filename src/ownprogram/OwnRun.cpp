@@ -15,27 +15,11 @@ namespace {
 // and a step back replays at most a few hundred steps while it is short.
 constexpr std::size_t mostCheckpoints = 64;
 
-// Nor more than this in all: each copy holds every cell of the program, and
-// a large array would otherwise take gigabytes. Fewer copies only make a
-// step back replay more steps from an older one.
-constexpr double mostCheckpointBytes = 256.0 * 1024 * 1024;
-
-// How many copies fit, from the program's cells; never fewer than two, the
-// start's and one more.
-std::size_t checkpointsThatFit(const pascal::Program &program)
-{
-    // In doubles: the product of two large ranges may not fit 64 bits.
-    double cells = 0;
-    for (const pascal::Variable &variable : program.variables()) {
-        double count = 1;
-        for (const pascal::IndexRange &range : variable.ranges)
-            count *= double(std::max<std::int64_t>(range.size(), 0));
-        cells += count;
-    }
-    // A few kilobytes besides the cells: the loops, the output, the recording.
-    const double perCopy = cells * double(sizeof(pascal::Value)) + 4096.0;
-    return std::size_t(std::clamp(mostCheckpointBytes / perCopy, 2.0, double(mostCheckpoints)));
-}
+// Nor more than this in all: each copy holds every cell of the program and
+// of its active calls, and a large array or a deep recursion would otherwise
+// take gigabytes. Fewer copies only make a step back replay more steps from
+// an older one.
+constexpr std::size_t mostCheckpointBytes = std::size_t(256) * 1024 * 1024;
 
 std::uint64_t clockSeed()
 {
@@ -44,18 +28,31 @@ std::uint64_t clockSeed()
 
 } // namespace
 
-std::size_t OwnRun::LocationHash::operator()(const pascal::Location &location) const
+std::size_t OwnRun::WrittenHash::operator()(const Written &written) const
 {
-    std::size_t hash = std::hash<int>()(location.variable);
-    for (const std::int64_t index : location.index)
+    std::size_t hash = std::hash<int>()(written.location.variable);
+    for (const std::int64_t index : written.location.index)
         hash = hash * 1000003u ^ std::hash<std::int64_t>()(index);
-    return hash;
+    return hash * 1000003u ^ std::hash<std::uint64_t>()(written.call);
 }
 
 OwnRun::OwnRun(std::shared_ptr<const pascal::Program> program, SeedSource seeds)
-    : m_program(std::move(program)), m_seedSource(seeds ? std::move(seeds) : SeedSource(clockSeed)),
-      m_mostCheckpoints(checkpointsThatFit(*m_program))
+    : m_program(std::move(program)), m_seedSource(seeds ? std::move(seeds) : SeedSource(clockSeed))
 {
+}
+
+// The location in the call that the step shows it in.
+OwnRun::Written OwnRun::written(const pascal::Step &step, const pascal::Location &location)
+{
+    Written key{location, 0};
+    for (const pascal::Call *call = step.call.get(); call && location.frame >= 0;
+         call = call->caller.get()) {
+        if (call->depth == location.frame) {
+            key.call = call->number;
+            break;
+        }
+    }
+    return key;
 }
 
 OwnRun::~OwnRun() = default;
@@ -75,7 +72,7 @@ void OwnRun::start()
     m_checkpoints.clear();
     m_checkpointEvery = 256;
     m_run.emplace(freshRun());
-    m_checkpoints.emplace(0, *m_run);
+    m_checkpoints.emplace(0, Checkpoint{*m_run, m_run->footprint()});
     m_position = 0;
     m_current = {};
     m_undone = {};
@@ -112,8 +109,8 @@ void OwnRun::taken(const pascal::Step &step)
 {
     const bool statement = step.kind == pascal::Step::Kind::Statement;
     const std::uint64_t at = m_position + 1;
-    for (const pascal::Access &written : step.written)
-        m_firstWritten.try_emplace(written.where, at);
+    for (const pascal::Access &access : step.written)
+        m_firstWritten.try_emplace(written(step, access.where), at);
     m_output += step.output;
     m_undone = {};
     m_current = step;
@@ -128,12 +125,22 @@ void OwnRun::keepCheckpoint()
 {
     if (m_position % m_checkpointEvery != 0 || m_checkpoints.contains(m_position))
         return;
-    m_checkpoints.emplace(m_position, *m_run);
-    if (m_checkpoints.size() <= m_mostCheckpoints)
-        return;
-    m_checkpointEvery *= 2;
-    std::erase_if(m_checkpoints,
-                  [this](const auto &kept) { return kept.first % m_checkpointEvery != 0; });
+    m_checkpoints.emplace(m_position, Checkpoint{*m_run, m_run->footprint()});
+    // The start's copy and one more stay, however large.
+    while (m_checkpoints.size() > 2
+           && (m_checkpoints.size() > mostCheckpoints || checkpointBytes() > mostCheckpointBytes)) {
+        m_checkpointEvery *= 2;
+        std::erase_if(m_checkpoints,
+                      [this](const auto &kept) { return kept.first % m_checkpointEvery != 0; });
+    }
+}
+
+std::size_t OwnRun::checkpointBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto &kept : m_checkpoints)
+        bytes += kept.second.bytes;
+    return bytes;
 }
 
 std::optional<QString> OwnRun::supplyInput(const QString &line)
@@ -161,7 +168,7 @@ bool OwnRun::stepBack()
         return false;
     const std::uint64_t target = m_position - 1;
     auto from = std::prev(m_checkpoints.upper_bound(target));
-    pascal::Run run = from->second;
+    pascal::Run run = from->second.run;
     std::uint64_t reached = from->first;
     pascal::Step shown;
     while (reached < target) {
@@ -172,8 +179,8 @@ bool OwnRun::stepBack()
     }
 
     m_undone = std::exchange(m_current, std::move(shown));
-    for (const pascal::Access &written : m_undone.written) {
-        const auto first = m_firstWritten.find(written.where);
+    for (const pascal::Access &access : m_undone.written) {
+        const auto first = m_firstWritten.find(written(m_undone, access.where));
         if (first != m_firstWritten.end() && first->second == m_position)
             m_firstWritten.erase(first);
     }
@@ -190,7 +197,7 @@ bool OwnRun::hasValue(const pascal::Location &location) const
     if (location.variable >= 0 && std::size_t(location.variable) < variables.size()
         && variables[std::size_t(location.variable)].initialised)
         return true;
-    return m_firstWritten.contains(location);
+    return m_firstWritten.contains(written(m_current, location));
 }
 
 pascal::Value OwnRun::value(const pascal::Location &location) const

@@ -25,9 +25,13 @@
 // waiting for input is not a position of its own. Going back to an earlier
 // position replays the program from the nearest kept copy of the run with
 // the same seeds for `randomize` and the same lines of input (the engine's
-// own replay), so that going forward again shows the same values. The output of every position is
-// kept as one text with the end of each position in it, and each location remembers the position
-// that first wrote it, so that going back one step undoes exactly what that step changed.
+// own replay), so that going forward again shows the same values; a copy
+// holds the frames of the calls active where it was made. The output of
+// every position is kept as one text with the end of each position in it,
+// and each location remembers the position that first wrote it (a
+// subprogram's variable, in its own call: the same variable of a later
+// call at the same depth is new again), so that going back one step undoes
+// exactly what that step changed.
 class OwnRun
 {
 public:
@@ -57,7 +61,10 @@ public:
     const pascal::Step &current() const { return m_current; }
     const pascal::Step &undone() const { return m_undone; }
     // Whether the location had a value before the current position's step
-    // ran the first time: given to it at declaration or written earlier.
+    // ran the first time: given to it at declaration (a subprogram's local,
+    // at its call's start) or written earlier, in the same call for a
+    // subprogram's variable. A by-reference parameter has what it stands
+    // for: ask for that.
     bool hasValue(const pascal::Location &location) const;
     pascal::Value value(const pascal::Location &location) const;
 
@@ -69,12 +76,27 @@ public:
     static std::vector<pascal::Location> locationsOf(const pascal::Program &program, int variable);
 
 private:
-    struct LocationHash
+    // A location as one call has it: the call's number, 0 for the program's
+    // own variables.
+    struct Written
     {
-        std::size_t operator()(const pascal::Location &location) const;
+        pascal::Location location;
+        std::uint64_t call = 0;
+        friend bool operator==(const Written &, const Written &) = default;
+    };
+    struct WrittenHash
+    {
+        std::size_t operator()(const Written &written) const;
+    };
+    struct Checkpoint
+    {
+        pascal::Run run;
+        std::size_t bytes = 0;
     };
 
+    static Written written(const pascal::Step &step, const pascal::Location &location);
     void keepCheckpoint();
+    std::size_t checkpointBytes() const;
     pascal::Run freshRun();
     // What the run has drawn beyond the course so far.
     void extendCourse();
@@ -88,16 +110,15 @@ private:
     std::shared_ptr<pascal::Recording> m_course;
 
     std::optional<pascal::Run> m_run;
-    // Copies of the run at positions 0, n, 2n …; thinned out as the run grows.
-    std::map<std::uint64_t, pascal::Run> m_checkpoints;
+    // Copies of the run at positions 0, n, 2n …; thinned out as the run
+    // grows, to at most 64 and 256 MiB.
+    std::map<std::uint64_t, Checkpoint> m_checkpoints;
     std::uint64_t m_checkpointEvery = 256;
-    // How many copies the program's size allows, up to 64.
-    std::size_t m_mostCheckpoints;
 
     std::uint64_t m_position = 0;
     pascal::Step m_current;
     pascal::Step m_undone;
     QString m_output;
     std::vector<qsizetype> m_outputEnds; // index p − 1: where position p ends
-    std::unordered_map<pascal::Location, std::uint64_t, LocationHash> m_firstWritten;
+    std::unordered_map<Written, std::uint64_t, WrittenHash> m_firstWritten;
 };

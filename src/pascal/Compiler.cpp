@@ -48,8 +48,6 @@ QString tokenText(const Token &token)
 QString unsupportedMessage(const Token &token)
 {
     const QString &word = token.word;
-    if (word == u"procedure" || word == u"function")
-        return QStringLiteral("процедуры и функции программы не поддерживаются");
     if (word == u"uses")
         return QStringLiteral("подключение модулей (uses) не поддерживается");
     if (word == u"record")
@@ -86,7 +84,8 @@ std::unique_ptr<ProgramData> Compiler::compile(const QString &text)
 }
 
 Compiler::Compiler(const QString &text)
-    : m_scanner(text), m_data(std::make_unique<ProgramData>()), m_typing(*m_data)
+    : m_scanner(text), m_data(std::make_unique<ProgramData>()), m_typing(*m_data), m_scopes(1),
+      m_routines(1)
 {
     // One growth instead of many: a line of a school program makes a
     // dozen nodes and a few instructions.
@@ -107,7 +106,7 @@ std::unique_ptr<ProgramData> Compiler::run()
             set.push_back(m_loops[static_cast<std::size_t>(id)]);
         m_data->loopSets.push_back(std::move(set));
     }
-    m_data->forLoopCount = m_forLoopCount;
+    m_data->temporaries = m_routines.front().temporaries;
     return std::move(m_data);
 }
 
@@ -176,10 +175,43 @@ void Compiler::checkUnsupported() const
 
 // Names
 
+// The innermost declaration of the name.
 const Compiler::Symbol *Compiler::findSymbol(const QString &word) const
 {
-    const auto found = m_symbols.find(word);
-    return found == m_symbols.end() ? nullptr : &found->second;
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        const auto found = scope->names.find(word);
+        if (found != scope->names.end())
+            return &found->second;
+    }
+    return nullptr;
+}
+
+// The variable the token names: a variable's, or, inside a function, the
+// function's own name, its Result; −1 for any other token.
+int Compiler::variableNamed() const
+{
+    if (!is(Kind::Identifier))
+        return -1;
+    const Symbol *symbol = findSymbol(m_token.word);
+    if (!symbol)
+        return -1;
+    if (symbol->kind == Symbol::Kind::Variable)
+        return symbol->index;
+    return resultOf(*symbol);
+}
+
+// The Result variable that a function's name stands for inside its own
+// body, and in the subprograms declared in it; −1 elsewhere, where the
+// name calls it.
+int Compiler::resultOf(const Symbol &symbol) const
+{
+    if (symbol.kind != Symbol::Kind::Subprogram)
+        return -1;
+    for (const Routine &open : m_routines) {
+        if (open.subprogram == symbol.index)
+            return m_data->subprograms[static_cast<std::size_t>(symbol.index)].result;
+    }
+    return -1;
 }
 
 Compiler::Standard Compiler::standardName(const QString &word)
@@ -210,6 +242,7 @@ Compiler::Standard Compiler::standardName(const QString &word)
             {QStringLiteral("random"), Standard::Random},
             {QStringLiteral("low"), Standard::Low},
             {QStringLiteral("high"), Standard::High},
+            {QStringLiteral("length"), Standard::Length},
             {QStringLiteral("write"), Standard::Write},
             {QStringLiteral("writeln"), Standard::Writeln},
             {QStringLiteral("read"), Standard::Read},
@@ -224,13 +257,13 @@ Compiler::Standard Compiler::standardName(const QString &word)
         // of other units (max and min of math, clrscr of crt) are unknown
         // names, as for Free Pascal without their `uses`.
         for (const char *word :
-             {"ansistring", "shortstring", "int64",    "byte",      "word",   "shortint",
-              "smallint",   "cardinal",    "longword", "qword",     "double", "single",
-              "extended",   "text",        "length",   "copy",      "pos",    "str",
-              "val",        "sin",         "cos",      "exp",       "ln",     "arctan",
-              "pi",         "int",         "frac",     "eof",       "eoln",   "assign",
-              "reset",      "rewrite",     "close",    "setlength", "swap",   "exclude",
-              "include",    "new",         "dispose",  "boolean16", "real48", "variant"})
+             {"ansistring", "shortstring", "int64",     "byte",   "word",    "shortint",
+              "smallint",   "cardinal",    "longword",  "qword",  "double",  "single",
+              "extended",   "text",        "copy",      "pos",    "str",     "val",
+              "sin",        "cos",         "exp",       "ln",     "arctan",  "pi",
+              "int",        "frac",        "eof",       "eoln",   "assign",  "reset",
+              "rewrite",    "close",       "setlength", "swap",   "exclude", "include",
+              "new",        "dispose",     "boolean16", "real48", "variant"})
             table.emplace_back(QLatin1String(word), Standard::Unsupported);
         std::sort(table.begin(), table.end());
         return table;
@@ -244,7 +277,8 @@ Compiler::Standard Compiler::standardName(const QString &word)
 void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
 {
     const QString word = name.toLower();
-    if (m_symbols.contains(word) || word == m_programName)
+    auto &names = m_scopes.back().names;
+    if (names.contains(word) || (m_scopes.size() == 1 && word == m_programName))
         failAt(at.position(), QStringLiteral("имя «%1» уже объявлено").arg(name));
     // The standard types and constants cannot be declared again; the
     // standard functions and procedures can, as in Free Pascal.
@@ -259,7 +293,7 @@ void Compiler::declare(const Token &at, const QString &name, Symbol symbol)
         failAt(at.position(), QStringLiteral("имя «%1» уже объявлено").arg(name));
     default: break;
     }
-    m_symbols.emplace(word, symbol);
+    names.emplace(word, symbol);
 }
 
 // Instructions
@@ -317,6 +351,12 @@ void Compiler::finishLoop(int continueTarget, int exitTarget)
         patch(jump, continueTarget);
 }
 
+// A temporary of the routine being read: each of its calls has its own.
+int Compiler::newTemporary()
+{
+    return routine().temporaries++;
+}
+
 // Declarations
 
 // program = ["program" name ["(" names ")"] ";"] block "."
@@ -340,21 +380,21 @@ void Compiler::parseProgram()
     parseBlock();
     if (!is(Kind::Period))
         expected(Kind::Period);
+    // Free Pascal names a forward declaration that never got its body once
+    // it has read the whole program.
+    for (const Heading &heading : m_headings) {
+        if (!heading.hasBody)
+            failAt(heading.at.position(),
+                   QStringLiteral("подпрограмма «%1» объявлена заранее (forward), но не описана")
+                       .arg(heading.at.text));
+    }
 }
 
-// block = {constSection | typeSection | varSection} "begin" statements "end"
+// block = declarations "begin" statements "end"
 void Compiler::parseBlock()
 {
-    for (;;) {
-        if (is(Kind::Const))
-            parseConstSection();
-        else if (is(Kind::Type))
-            parseTypeSection();
-        else if (is(Kind::Var))
-            parseVarSection();
-        else
-            break;
-    }
+    parseDeclarations();
+    m_data->start = here();
     if (!is(Kind::Begin))
         expected(Kind::Begin);
     advance();
@@ -369,6 +409,23 @@ void Compiler::parseBlock()
     generate(end);
 }
 
+// declarations = {constSection | typeSection | varSection | subprogram}
+void Compiler::parseDeclarations()
+{
+    for (;;) {
+        if (is(Kind::Const))
+            parseConstSection();
+        else if (is(Kind::Type))
+            parseTypeSection();
+        else if (is(Kind::Var))
+            parseVarSection();
+        else if (is(Kind::Procedure) || is(Kind::Function))
+            parseSubprogram();
+        else
+            break;
+    }
+}
+
 // constSection = "const" {name ("=" expression | ":" type "=" initialValue) ";"}
 void Compiler::parseConstSection()
 {
@@ -380,7 +437,11 @@ void Compiler::parseConstSection()
             advance();
             const TypeInfo type = parseType();
             expect(Kind::Equal);
-            declareVariable(at, name, type, true);
+            // A subprogram's typed constant keeps its value from call to
+            // call, as Free Pascal keeps it.
+            declareVariable(
+                at, name, type,
+                routine().subprogram < 0 ? Variable::Kind::Global : Variable::Kind::Static, true);
         } else {
             expect(Kind::Equal);
             const int value = constantExpression();
@@ -409,6 +470,8 @@ void Compiler::parseTypeSection()
 void Compiler::parseVarSection()
 {
     advance();
+    const Variable::Kind kind =
+        routine().subprogram < 0 ? Variable::Kind::Global : Variable::Kind::Local;
     do {
         std::vector<std::pair<Token, QString>> names;
         for (;;) {
@@ -424,17 +487,20 @@ void Compiler::parseVarSection()
             if (names.size() > 1)
                 fail(QStringLiteral("начальное значение можно дать только одной переменной"));
             advance();
-            declareVariable(names.front().first, names.front().second, type, true);
+            declareVariable(names.front().first, names.front().second, type, kind, true);
         } else {
             for (const auto &[at, name] : names)
-                declareVariable(at, name, type, false);
+                declareVariable(at, name, type, kind, false);
         }
         expect(Kind::Semicolon);
     } while (is(Kind::Identifier));
 }
 
-void Compiler::declareVariable(const Token &at, const QString &name, const TypeInfo &type,
-                               bool initialised)
+// The program's own variables and the subprograms' static ones live among
+// the program's cells; a subprogram's local variable in each call's frame,
+// which a value declared with it starts every call with.
+int Compiler::declareVariable(const Token &at, const QString &name, const TypeInfo &type,
+                              Variable::Kind kind, bool initialised)
 {
     Variable variable;
     variable.name = name;
@@ -442,12 +508,19 @@ void Compiler::declareVariable(const Token &at, const QString &name, const TypeI
     variable.ranges = type.ranges;
     variable.line = at.line;
     variable.initialised = initialised;
-    Storage storage;
-    storage.offset = static_cast<int>(m_data->initialMemory.size());
+    variable.kind = kind;
+    variable.subprogram = routine().subprogram;
     std::int64_t size = 1;
     for (const IndexRange &range : type.ranges)
         size *= range.size();
-    if (size + static_cast<std::int64_t>(m_data->initialMemory.size()) > maximumCells)
+    const bool inFrame = kind == Variable::Kind::Local;
+    std::vector<std::int64_t> &image =
+        inFrame ? m_data->code[static_cast<std::size_t>(routine().subprogram)].initialFrame
+                : m_data->initialMemory;
+    Storage storage;
+    storage.offset = inFrame ? routine().cells : static_cast<int>(m_data->initialMemory.size());
+    storage.level = inFrame ? routine().level : 0;
+    if (size + storage.offset > maximumCells)
         failAt(at.position(), QStringLiteral("слишком большой массив %1: больше %2 элементов")
                                   .arg(name)
                                   .arg(maximumCells));
@@ -456,19 +529,29 @@ void Compiler::declareVariable(const Token &at, const QString &name, const TypeI
     storage.high = type.high;
     storage.typeName = type.name;
     const int index = static_cast<int>(m_data->variables.size());
-    if (m_symbols.contains(name.toLower()))
+    if (m_scopes.back().names.contains(name.toLower()))
         declare(at, name, Symbol{});
-    m_data->initialMemory.resize(m_data->initialMemory.size() + static_cast<std::size_t>(size), 0);
+    if (inFrame)
+        routine().cells += storage.size;
+    else
+        m_data->initialMemory.resize(m_data->initialMemory.size() + static_cast<std::size_t>(size),
+                                     0);
+    if (image.size() < static_cast<std::size_t>(storage.offset + storage.size))
+        image.resize(static_cast<std::size_t>(storage.offset + storage.size), 0);
     // The name is known only after its initial value, which cannot use it.
     if (initialised)
-        parseInitialValue(type, storage.offset, 0);
+        parseInitialValue(type, image, storage.offset, 0);
     declare(at, name, Symbol{Symbol::Kind::Variable, index});
     m_data->variables.push_back(variable);
     m_data->storage.push_back(storage);
+    if (variable.subprogram >= 0)
+        m_data->subprograms[static_cast<std::size_t>(variable.subprogram)].locals.push_back(index);
+    return index;
 }
 
 // initialValue = expression | "(" initialValue {"," initialValue} ")"
-void Compiler::parseInitialValue(const TypeInfo &type, int offset, std::size_t dimension)
+void Compiler::parseInitialValue(const TypeInfo &type, std::vector<std::int64_t> &image, int offset,
+                                 std::size_t dimension)
 {
     const Depth depth(*this);
     if (dimension < type.ranges.size()) {
@@ -485,7 +568,7 @@ void Compiler::parseInitialValue(const TypeInfo &type, int offset, std::size_t d
                              .arg(k));
                 expect(Kind::Comma);
             }
-            parseInitialValue(type, offset + static_cast<int>(k * inner), dimension + 1);
+            parseInitialValue(type, image, offset + static_cast<int>(k * inner), dimension + 1);
         }
         if (is(Kind::Comma))
             fail(QStringLiteral("лишнее значение: ожидалось %1").arg(valueCount(range.size())));
@@ -496,12 +579,12 @@ void Compiler::parseInitialValue(const TypeInfo &type, int offset, std::size_t d
     value = m_typing.coerce(value, Type{Typing::baseOf(type.base)});
     const Expression &e = m_typing.node(value);
     if (type.base == BaseType::Real) {
-        m_data->initialMemory[static_cast<std::size_t>(offset)] =
+        image[static_cast<std::size_t>(offset)] =
             std::bit_cast<std::int64_t>(static_cast<double>(e.op == Op::Constant ? e.real : 0));
         return;
     }
     checkRange(e, type);
-    m_data->initialMemory[static_cast<std::size_t>(offset)] = e.integer;
+    image[static_cast<std::size_t>(offset)] = e.integer;
 }
 
 void Compiler::checkRange(const Expression &e, const TypeInfo &type)
@@ -635,6 +718,297 @@ IndexRange Compiler::parseIndexRange()
     return range;
 }
 
+// subprogram = ("procedure" name [parameters] | "function" name [parameters] ":" typeName) ";"
+//              ("forward" ";" | declarations "begin" statements "end" ";")
+void Compiler::parseSubprogram()
+{
+    const Depth depth(*this);
+    const bool function = is(Kind::Function);
+    advance();
+    const Token nameAt = m_token;
+    const QString name = identifier();
+    Heading heading = parseHeading(function);
+    heading.at = nameAt;
+    if (is(Kind::Identifier) && m_token.word == u"forward") {
+        advance();
+        expect(Kind::Semicolon);
+        heading.forward = true;
+    }
+    // The body of one declared forward, or a new subprogram.
+    int index = -1;
+    const auto &names = m_scopes.back().names;
+    if (const auto found = names.find(name.toLower());
+        found != names.end() && found->second.kind == Symbol::Kind::Subprogram) {
+        const Heading &declared = m_headings[static_cast<std::size_t>(found->second.index)];
+        if (!declared.forward || declared.hasBody || heading.forward)
+            failAt(nameAt.position(),
+                   QStringLiteral("подпрограмма «%1» уже объявлена; несколько подпрограмм с одним "
+                                  "именем не поддерживаются")
+                       .arg(name));
+        checkSameHeading(declared, heading);
+        index = found->second.index;
+    }
+    if (index < 0) {
+        index = static_cast<int>(m_data->subprograms.size());
+        declare(nameAt, name, Symbol{Symbol::Kind::Subprogram, index});
+        Subprogram declared;
+        declared.name = name;
+        declared.line = nameAt.line;
+        declared.function = function;
+        declared.parent = routine().subprogram;
+        m_data->subprograms.push_back(declared);
+        m_data->code.emplace_back();
+        m_data->code.back().level = routine().level + 1;
+        m_headings.push_back(heading);
+        declareParameters(index, heading);
+    }
+    if (heading.forward)
+        return;
+    m_headings[static_cast<std::size_t>(index)].hasBody = true;
+    parseSubprogramBody(index, heading);
+}
+
+Compiler::Heading Compiler::parseHeading(bool function)
+{
+    Heading heading;
+    if (is(Kind::LeftParen))
+        heading.parameters = parseParameters();
+    if (function) {
+        expect(Kind::Colon);
+        const Token at = m_token;
+        heading.result = parseParameterType();
+        if (heading.result.isArray())
+            failAt(at.position(),
+                   QStringLiteral("функции, возвращающие массив, не поддерживаются"));
+    }
+    expect(Kind::Semicolon);
+    return heading;
+}
+
+// parameters = "(" [group {";" group}] ")"
+// group = ["var" | "const" | "out"] name {"," name} ":" parameterType
+std::vector<Compiler::ParameterHeading> Compiler::parseParameters()
+{
+    expect(Kind::LeftParen);
+    std::vector<ParameterHeading> parameters;
+    if (is(Kind::RightParen)) {
+        advance();
+        return parameters;
+    }
+    for (;;) {
+        Variable::Kind kind = Variable::Kind::Value;
+        if (is(Kind::Var))
+            kind = Variable::Kind::Var;
+        else if (is(Kind::Const))
+            kind = Variable::Kind::Const;
+        else if (is(Kind::Identifier) && m_token.word == u"out")
+            kind = Variable::Kind::Out;
+        if (kind != Variable::Kind::Value)
+            advance();
+        std::vector<Token> names;
+        for (;;) {
+            names.push_back(m_token);
+            identifier();
+            if (!is(Kind::Comma))
+                break;
+            advance();
+        }
+        if (kind != Variable::Kind::Value && (is(Kind::RightParen) || is(Kind::Semicolon)))
+            fail(QStringLiteral("параметры без типа не поддерживаются"));
+        expect(Kind::Colon);
+        const TypeInfo type = parseParameterType();
+        if (is(Kind::Equal))
+            fail(QStringLiteral("значения параметров по умолчанию не поддерживаются"));
+        for (const Token &name : names) {
+            for (const ParameterHeading &earlier : parameters) {
+                if (earlier.name.compare(name.text, Qt::CaseInsensitive) == 0)
+                    failAt(name.position(),
+                           QStringLiteral("имя «%1» уже объявлено").arg(name.text));
+            }
+            parameters.push_back(ParameterHeading{name, name.text, kind, type});
+        }
+        if (!is(Kind::Semicolon))
+            break;
+        advance();
+    }
+    expect(Kind::RightParen);
+    return parameters;
+}
+
+// parameterType = typeName | "array" "of" typeName
+Compiler::TypeInfo Compiler::parseParameterType()
+{
+    checkUnsupported();
+    if (is(Kind::Array)) {
+        advance();
+        // array[1..5] of integer: Free Pascal wants the name of a type here.
+        expect(Kind::Of);
+        const Token at = m_token;
+        TypeInfo element = parseParameterType();
+        if (element.isArray())
+            failAt(at.position(), QStringLiteral("открытые массивы массивов не поддерживаются"));
+        element.ranges = {IndexRange{0, -1, BaseType::Integer}};
+        element.open = true;
+        return element;
+    }
+    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
+    const bool standardType = is(Kind::Identifier) && !symbol
+                              && (standardName(m_token.word) == Standard::Integer
+                                  || standardName(m_token.word) == Standard::Real
+                                  || standardName(m_token.word) == Standard::Boolean
+                                  || standardName(m_token.word) == Standard::Char);
+    if ((symbol && symbol->kind == Symbol::Kind::TypeName) || standardType)
+        return parseType();
+    if (is(Kind::Identifier) && !symbol)
+        fail(QStringLiteral("неизвестный тип «%1»").arg(m_token.text));
+    expectedKind(QStringLiteral("имя типа"));
+}
+
+// A forward declaration's body comes with the same heading; Free Pascal
+// takes another one for a new subprogram and names the first unsolved.
+void Compiler::checkSameHeading(const Heading &declared, const Heading &again) const
+{
+    const auto sameType = [](const TypeInfo &a, const TypeInfo &b) {
+        return a.base == b.base && a.low == b.low && a.high == b.high && a.open == b.open
+               && a.ranges.size() == b.ranges.size()
+               && std::equal(a.ranges.begin(), a.ranges.end(), b.ranges.begin(),
+                             [](const IndexRange &x, const IndexRange &y) {
+                                 return x.low == y.low && x.high == y.high && x.type == y.type;
+                             });
+    };
+    bool same = declared.parameters.size() == again.parameters.size()
+                && sameType(declared.result, again.result);
+    for (std::size_t k = 0; same && k < declared.parameters.size(); ++k)
+        same = declared.parameters[k].kind == again.parameters[k].kind
+               && sameType(declared.parameters[k].type, again.parameters[k].type);
+    if (!same)
+        failAt(declared.at.position(),
+               QStringLiteral("подпрограмма «%1» объявлена заранее (forward), но не описана: "
+                              "заголовок описания не такой")
+                   .arg(declared.at.text));
+}
+
+// Each call's frame holds the parameters first: a copy of a value, the
+// address of what a by-reference parameter stands for, an open array's
+// address and length; then a function's result.
+void Compiler::declareParameters(int subprogram, const Heading &heading)
+{
+    const auto index = static_cast<std::size_t>(subprogram);
+    const int level = m_data->code[index].level;
+    int cells = 0;
+    const auto add = [&](Variable variable, const TypeInfo &type, const Token &at, int parameter) {
+        Storage storage;
+        storage.offset = cells;
+        storage.level = level;
+        storage.parameter = parameter;
+        storage.low = type.low;
+        storage.high = type.high;
+        storage.typeName = type.name;
+        std::int64_t size = 1;
+        for (const IndexRange &range : type.ranges)
+            size *= range.size();
+        if (type.open)
+            storage.size = 2;
+        else if (variable.isReference())
+            storage.size = 1;
+        else
+            storage.size = static_cast<int>(std::min<std::int64_t>(size, maximumCells + 1));
+        if (cells + std::int64_t(storage.size) > maximumCells)
+            failAt(at.position(), QStringLiteral("слишком большой массив %1: больше %2 элементов")
+                                      .arg(variable.name)
+                                      .arg(maximumCells));
+        cells += storage.size;
+        m_data->variables.push_back(std::move(variable));
+        m_data->storage.push_back(storage);
+        return static_cast<int>(m_data->variables.size()) - 1;
+    };
+    for (std::size_t k = 0; k < heading.parameters.size(); ++k) {
+        const ParameterHeading &parameter = heading.parameters[k];
+        Variable variable;
+        variable.name = parameter.name;
+        variable.type = parameter.type.base;
+        variable.ranges = parameter.type.ranges;
+        variable.line = parameter.at.line;
+        variable.kind = parameter.kind;
+        variable.subprogram = subprogram;
+        variable.openArray = parameter.type.open;
+        const int added = add(variable, parameter.type, parameter.at, static_cast<int>(k));
+        m_data->subprograms[index].parameters.push_back(added);
+    }
+    if (m_data->subprograms[index].function) {
+        Variable result;
+        result.name = QStringLiteral("Result");
+        result.type = heading.result.base;
+        result.line = heading.at.line;
+        result.kind = Variable::Kind::Result;
+        result.subprogram = subprogram;
+        m_data->subprograms[index].result = add(result, heading.result, heading.at, -1);
+    }
+    m_data->code[index].frameSize = cells;
+}
+
+// The subprogram's own names, then its declarations and statements; its
+// final `end` is the step of its return.
+void Compiler::parseSubprogramBody(int subprogram, const Heading &heading)
+{
+    const auto index = static_cast<std::size_t>(subprogram);
+    m_scopes.emplace_back();
+    Routine body;
+    body.subprogram = subprogram;
+    body.level = m_data->code[index].level;
+    body.cells = m_data->code[index].frameSize;
+    m_routines.push_back(body);
+    const std::vector<int> parameters = m_data->subprograms[index].parameters;
+    for (std::size_t k = 0; k < parameters.size(); ++k)
+        declare(heading.parameters[k].at, heading.parameters[k].name,
+                Symbol{Symbol::Kind::Variable, parameters[k]});
+    if (m_data->subprograms[index].function) {
+        // A function's name is taken inside it too: no local may have it.
+        declare(heading.at, heading.at.text, Symbol{Symbol::Kind::Subprogram, subprogram});
+        declare(heading.at, QStringLiteral("Result"),
+                Symbol{Symbol::Kind::Variable, m_data->subprograms[index].result});
+    }
+    parseDeclarations();
+    m_data->code[index].entry = here();
+    if (!is(Kind::Begin))
+        expected(Kind::Begin);
+    advance();
+    parseStatementSequence();
+    if (!is(Kind::End))
+        expected(Kind::End);
+    const Token end = m_token;
+    advance();
+    Instruction back;
+    back.kind = Instruction::Kind::Return;
+    back.line = end.line;
+    for (const int jump : routine().exits)
+        patch(jump, here());
+    generate(std::move(back));
+    m_data->subprograms[index].endLine = end.line;
+    SubprogramCode &code = m_data->code[index];
+    code.frameSize = routine().cells;
+    code.temporaries = routine().temporaries;
+    code.initialFrame.resize(static_cast<std::size_t>(code.frameSize), 0);
+    m_routines.pop_back();
+    m_scopes.pop_back();
+    expect(Kind::Semicolon);
+}
+
+// A variable's declared type, as a parameter's is compared with it.
+Compiler::TypeInfo Compiler::typeOf(int variable) const
+{
+    const Variable &declared = m_data->variables[static_cast<std::size_t>(variable)];
+    const Storage &storage = m_data->storage[static_cast<std::size_t>(variable)];
+    TypeInfo type;
+    type.base = declared.type;
+    type.low = storage.low;
+    type.high = storage.high;
+    type.name = storage.typeName;
+    type.ranges = declared.ranges;
+    type.open = declared.openArray;
+    return type;
+}
+
 // Statements
 
 // statements = statement {";" statement}
@@ -675,6 +1049,8 @@ void Compiler::parseStatement()
         const Symbol *symbol = findSymbol(m_token.word);
         if (symbol && symbol->kind == Symbol::Kind::Variable)
             parseAssignment();
+        else if (symbol && symbol->kind == Symbol::Kind::Subprogram)
+            parseCallStatement(*symbol);
         else if (symbol)
             fail(QStringLiteral("«%1» не переменная: ей нельзя присвоить значение")
                      .arg(m_token.text));
@@ -695,29 +1071,44 @@ void Compiler::parseStatement()
 void Compiler::parseAssignment()
 {
     const Token at = m_token;
-    Instruction instruction;
-    instruction.kind = Instruction::Kind::Assign;
-    instruction.line = at.line;
-    instruction.target = parseDesignator();
-    checkNotForVariable(instruction.target, at);
+    const Target target = parseDesignator();
+    parseAssignmentTo(target, at);
+}
+
+void Compiler::parseAssignmentTo(const Target &target, const Token &at)
+{
+    checkWritable(target, at);
     if (!is(Kind::Becomes))
         expected(Kind::Becomes);
     advance();
-    const TypeInfo type = targetType(instruction.target);
-    instruction.a = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
-    if (type.base != BaseType::Real && m_typing.isConstant(instruction.a))
-        checkRange(m_typing.node(instruction.a), type);
+    const TypeInfo type = targetType(target);
+    const int value = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
+    if (type.base != BaseType::Real && m_typing.isConstant(value))
+        checkRange(m_typing.node(value), type);
+    Instruction instruction;
+    instruction.kind = Instruction::Kind::Assign;
+    instruction.line = at.line;
+    // Free Pascal computes an index that calls a function before the value,
+    // any other index after it.
+    instruction.target = calls(target) ? loweredTarget(target) : target;
+    instruction.a = lowered(value);
     generate(std::move(instruction));
 }
 
-void Compiler::checkNotForVariable(const Target &target, const Token &at) const
+// What a statement may not change: a for loop's variable inside its loop,
+// and a const parameter.
+void Compiler::checkWritable(const Target &target, const Token &at) const
 {
+    const Variable &variable = m_data->variables[static_cast<std::size_t>(target.variable)];
     for (const LoopContext &loop : m_loopStack) {
         if (loop.forVariable == target.variable)
             failAt(at.position(),
                    QStringLiteral("нельзя изменять переменную цикла «%1» внутри цикла")
-                       .arg(m_data->variables[static_cast<std::size_t>(target.variable)].name));
+                       .arg(variable.name));
     }
+    if (variable.kind == Variable::Kind::Const)
+        failAt(at.position(),
+               QStringLiteral("параметр const «%1» нельзя изменять").arg(variable.name));
 }
 
 Compiler::TypeInfo Compiler::targetType(const Target &target) const
@@ -732,7 +1123,161 @@ Compiler::TypeInfo Compiler::targetType(const Target &target) const
     return type;
 }
 
-// call = ("write" | "writeln" | "read" | "readln" | "inc" | "dec" | "randomize") [arguments]
+// call = name [arguments]; in a function, its name followed by ":=" is
+// an assignment to its result. A function called so drops its result, as
+// Free Pascal's objfpc mode lets it.
+void Compiler::parseCallStatement(Symbol symbol)
+{
+    const Token at = m_token;
+    advance();
+    const int result = resultOf(symbol);
+    if (result >= 0 && is(Kind::Becomes)) {
+        Target target;
+        target.variable = result;
+        parseAssignmentTo(target, at);
+        return;
+    }
+    generateCall(parseArguments(symbol.index, at), -1, at.line);
+}
+
+// arguments = "(" [argument {"," argument}] ")"
+CallSite Compiler::parseArguments(int subprogram, const Token &at)
+{
+    const Subprogram callee = m_data->subprograms[static_cast<std::size_t>(subprogram)];
+    CallSite site;
+    site.subprogram = subprogram;
+    site.line = at.line;
+    const auto wrongCount = [&] {
+        failAt(at.position(),
+               QStringLiteral("неверное число параметров в вызове «%1»: объявлено %2")
+                   .arg(callee.name)
+                   .arg(callee.parameters.size()));
+    };
+    if (is(Kind::LeftParen)) {
+        advance();
+        if (!is(Kind::RightParen)) {
+            for (;;) {
+                if (site.arguments.size() >= callee.parameters.size())
+                    wrongCount();
+                const int number = static_cast<int>(site.arguments.size()) + 1;
+                site.arguments.push_back(
+                    parseArgument(callee.parameters[site.arguments.size()], number));
+                if (!is(Kind::Comma))
+                    break;
+                advance();
+            }
+        }
+        expect(Kind::RightParen);
+    }
+    if (site.arguments.size() != callee.parameters.size())
+        wrongCount();
+    return site;
+}
+
+// argument = expression | designator
+CallArgument Compiler::parseArgument(int parameter, int number)
+{
+    const Variable declared = m_data->variables[static_cast<std::size_t>(parameter)];
+    if (declared.isArray())
+        return parseArrayArgument(parameter, number);
+    const TypeInfo type = typeOf(parameter);
+    const Token at = m_token;
+    CallArgument argument;
+    if (!declared.isReference()) {
+        const int value = parseExpression();
+        const Type got = m_typing.typeOf(value);
+        const Type wanted{Typing::baseOf(type.base)};
+        if (got.base != wanted.base && !(wanted.base == Base::Real && got.base == Base::Integer))
+            argumentMismatch(number, Typing::typeName(wanted), Typing::typeName(got),
+                             m_typing.node(value).start());
+        argument.value = m_typing.coerce(value, wanted);
+        if (type.base != BaseType::Real && m_typing.isConstant(argument.value))
+            checkRange(m_typing.node(argument.value), type);
+        return argument;
+    }
+    // var and out: a variable of exactly the parameter's type.
+    const QString mode =
+        declared.kind == Variable::Kind::Out ? QStringLiteral("out") : QStringLiteral("var");
+    if (variableNamed() < 0)
+        fail(QStringLiteral("параметру %1 нужна переменная, а не выражение").arg(mode));
+    argument.target = parseDesignator();
+    if (!is(Kind::Comma) && !is(Kind::RightParen))
+        failAt(at.position(),
+               QStringLiteral("параметру %1 нужна переменная, а не выражение").arg(mode));
+    const TypeInfo got = targetType(argument.target);
+    if (got.base != type.base || got.low != type.low || got.high != type.high)
+        failAt(at.position(),
+               QStringLiteral("параметру %1 нужна переменная в точности его типа: ожидался %2, а "
+                              "получен %3")
+                   .arg(mode, type.name, got.name));
+    checkWritable(argument.target, at);
+    return argument;
+}
+
+namespace {
+
+// "array[1..5] of integer", "array of char", "array[1..3, 'a'..'c'] of real".
+QString arrayTypeText(const std::vector<IndexRange> &ranges, bool open, const QString &element)
+{
+    if (ranges.empty())
+        return element;
+    if (open)
+        return QStringLiteral("array of %1").arg(element);
+    QStringList spans;
+    for (const IndexRange &range : ranges)
+        spans << rangeText(range);
+    return QStringLiteral("array[%1] of %2").arg(spans.join(QStringLiteral(", ")), element);
+}
+
+} // namespace
+
+// An array argument: a whole array, a row of a two-index array, or an open
+// array passed on, of the parameter's own bounds (an open array takes any
+// one range) and the same element type.
+CallArgument Compiler::parseArrayArgument(int parameter, int number)
+{
+    const TypeInfo type = typeOf(parameter);
+    const QString expected = arrayTypeText(type.ranges, type.open, type.name);
+    const Token at = m_token;
+    if (variableNamed() < 0) {
+        const int value = parseExpression();
+        argumentMismatch(number, expected, Typing::typeName(m_typing.typeOf(value)),
+                         m_typing.node(value).start());
+    }
+    CallArgument argument;
+    argument.target = parseDesignator(true);
+    const Variable given = m_data->variables[static_cast<std::size_t>(argument.target.variable)];
+    const TypeInfo element = targetType(argument.target);
+    const std::vector<IndexRange> rest(given.ranges.begin() + argument.target.indexCount(),
+                                       given.ranges.end());
+    const bool open = given.openArray && !rest.empty();
+    const auto sameRanges = [](const std::vector<IndexRange> &a, const std::vector<IndexRange> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const IndexRange &x, const IndexRange &y) {
+                              return x.low == y.low && x.high == y.high && x.type == y.type;
+                          });
+    };
+    const bool sameElements =
+        element.base == type.base && element.low == type.low && element.high == type.high;
+    const bool fits = type.open ? rest.size() == 1 : !open && sameRanges(rest, type.ranges);
+    if (!sameElements || !fits || (!is(Kind::Comma) && !is(Kind::RightParen)))
+        argumentMismatch(number, expected, arrayTypeText(rest, open, element.name), at.position());
+    const Variable::Kind kind = m_data->variables[static_cast<std::size_t>(parameter)].kind;
+    if (kind == Variable::Kind::Var || kind == Variable::Kind::Out)
+        checkWritable(argument.target, at);
+    return argument;
+}
+
+void Compiler::argumentMismatch(int number, const QString &expected, const QString &got,
+                                Position at) const
+{
+    failAt(at, QStringLiteral("несовместимый тип параметра %1: ожидался %2, а получен %3")
+                   .arg(number)
+                   .arg(expected, got));
+}
+
+// call = ("write" | "writeln" | "read" | "readln" | "inc" | "dec" | "randomize" | "halt"
+//         | "exit") [arguments]
 void Compiler::parseProcedureCall()
 {
     const Token at = m_token;
@@ -741,13 +1286,41 @@ void Compiler::parseProcedureCall()
     instruction.line = at.line;
     switch (standard) {
     case Standard::Write:
-    case Standard::Writeln:
+    case Standard::Writeln: {
         advance();
         instruction.kind = Instruction::Kind::Write;
         instruction.newline = standard == Standard::Writeln;
+        std::vector<WriteArgument> arguments;
         if (is(Kind::LeftParen))
-            instruction.arguments = parseList(&Compiler::parseWriteArgument);
+            arguments = parseList(&Compiler::parseWriteArgument);
+        // Free Pascal writes one argument after another: what comes before
+        // an argument that calls a function is on the screen before the
+        // call begins. Of an argument's value, width and decimals, those
+        // that call a function are computed first, in that order, and a
+        // real value before them all.
+        for (WriteArgument argument : arguments) {
+            if (!calls(argument.value) && !calls(argument.width) && !calls(argument.decimals)) {
+                instruction.arguments.push_back(argument);
+                continue;
+            }
+            if (!instruction.arguments.empty()) {
+                Instruction before;
+                before.kind = Instruction::Kind::Write;
+                before.line = at.line;
+                before.hidden = true;
+                before.arguments = std::move(instruction.arguments);
+                instruction.arguments.clear();
+                generate(std::move(before));
+            }
+            const bool real = m_typing.typeOf(argument.value).base == Base::Real;
+            for (int *part : {&argument.value, &argument.width, &argument.decimals}) {
+                if (calls(*part) || (real && part == &argument.value))
+                    *part = kept(lowered(*part));
+            }
+            instruction.arguments.push_back(argument);
+        }
         break;
+    }
     case Standard::Read:
     case Standard::Readln:
         advance();
@@ -757,6 +1330,10 @@ void Compiler::parseProcedureCall()
             instruction.targets = parseList(&Compiler::parseReadTarget);
         if (instruction.targets.empty() && !instruction.newline)
             failAt(at.position(), QStringLiteral("read без переменных ничего не читает"));
+        for (Target &target : instruction.targets) {
+            if (calls(target))
+                target = loweredTarget(target);
+        }
         break;
     case Standard::Inc:
     case Standard::Dec: {
@@ -766,7 +1343,7 @@ void Compiler::parseProcedureCall()
         expect(Kind::LeftParen);
         const Token targetAt = m_token;
         instruction.target = parseDesignator();
-        checkNotForVariable(instruction.target, targetAt);
+        checkWritable(instruction.target, targetAt);
         const BaseType base = targetType(instruction.target).base;
         if (base == BaseType::Real)
             failAt(targetAt.position(),
@@ -776,6 +1353,15 @@ void Compiler::parseProcedureCall()
             instruction.a = integerExpression();
         }
         expect(Kind::RightParen);
+        // As Free Pascal's x := x + amount: an index that calls a function
+        // first; the value added to is taken before the amount's calls, and
+        // any other index computed again to store the sum.
+        if (calls(instruction.target))
+            instruction.target = loweredTarget(instruction.target);
+        if (calls(instruction.a)) {
+            instruction.b = kept(m_typing.variable(instruction.target, targetAt.position()));
+            instruction.a = lowered(instruction.a);
+        }
         break;
     }
     case Standard::Randomize:
@@ -783,24 +1369,80 @@ void Compiler::parseProcedureCall()
         instruction.kind = Instruction::Kind::Randomize;
         break;
     case Standard::Halt:
-    case Standard::Exit:
-        // In the main program both end the run: a step that goes to `end.`.
+        // A step that goes to the program's final `end.`.
         advance();
-        if (standard == Standard::Halt && is(Kind::LeftParen)) {
+        if (is(Kind::LeftParen)) {
             advance();
-            integerExpression();
+            lowered(integerExpression());
             expect(Kind::RightParen);
         }
         instruction.kind = Instruction::Kind::Break;
-        m_stops.push_back(here());
-        break;
+        m_stops.push_back(generate(std::move(instruction)));
+        return;
+    case Standard::Exit: parseExit(at); return;
     case Standard::True:
     case Standard::False:
     case Standard::Maxint:
         fail(QStringLiteral("«%1» не переменная: ей нельзя присвоить значение").arg(m_token.text));
+    case Standard::Abs:
+    case Standard::Sqr:
+    case Standard::Sqrt:
+    case Standard::Round:
+    case Standard::Trunc:
+    case Standard::Odd:
+    case Standard::Ord:
+    case Standard::Chr:
+    case Standard::Succ:
+    case Standard::Pred:
+    case Standard::Upcase:
+    case Standard::Random:
+    case Standard::Low:
+    case Standard::High:
+    case Standard::Length:
+        fail(QStringLiteral("значение функции %1 не используется: её вызов не может быть "
+                            "оператором")
+                 .arg(m_token.text));
     default: checkUnsupported(); fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
     }
     generate(std::move(instruction));
+}
+
+// exit = "exit" ["(" expression ")"]: a step that goes to the subprogram's
+// final `end`, or to the program's; in a function, exit(value) sets its
+// result on the way.
+void Compiler::parseExit(const Token &at)
+{
+    advance();
+    const int subprogram = routine().subprogram;
+    Instruction instruction;
+    instruction.line = at.line;
+    if (is(Kind::LeftParen)) {
+        advance();
+        const int result =
+            subprogram < 0 ? -1 : m_data->subprograms[static_cast<std::size_t>(subprogram)].result;
+        if (result < 0)
+            fail(subprogram < 0 ? QStringLiteral("exit со значением возможен только в функции")
+                                : QStringLiteral("процедура не может вернуть значение"));
+        const TypeInfo type = typeOf(result);
+        const int value = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
+        if (type.base != BaseType::Real && m_typing.isConstant(value))
+            checkRange(m_typing.node(value), type);
+        expect(Kind::RightParen);
+        instruction.kind = Instruction::Kind::Assign;
+        instruction.target.variable = result;
+        instruction.a = lowered(value);
+        generate(std::move(instruction));
+        Instruction jump;
+        jump.kind = Instruction::Kind::Jump;
+        routine().exits.push_back(generate(std::move(jump)));
+        return;
+    }
+    instruction.kind = Instruction::Kind::Break;
+    const int index = generate(std::move(instruction));
+    if (subprogram < 0)
+        m_stops.push_back(index);
+    else
+        routine().exits.push_back(index);
 }
 
 // "(" [item {"," item}] ")"
@@ -843,11 +1485,10 @@ WriteArgument Compiler::parseWriteArgument()
 Target Compiler::parseReadTarget()
 {
     const Token at = m_token;
-    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+    if (variableNamed() < 0)
         fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(tokenText(m_token)));
     const Target target = parseDesignator();
-    checkNotForVariable(target, at);
+    checkWritable(target, at);
     if (targetType(target).base == BaseType::Boolean)
         failAt(at.position(), QStringLiteral("значение типа boolean нельзя прочитать"));
     return target;
@@ -861,7 +1502,7 @@ void Compiler::parseIfStatement()
     Instruction test;
     test.kind = Instruction::Kind::Test;
     test.line = at.line;
-    test.a = condition();
+    test.a = lowered(condition());
     expect(Kind::Then);
     const int testIndex = generate(std::move(test));
     parseStatement();
@@ -895,6 +1536,7 @@ void Compiler::parseCaseStatement()
                QStringLiteral("case выбирает по целому числу или символу, а получен %1")
                    .arg(Typing::typeName(type)));
     expect(Kind::Of);
+    select.a = lowered(select.a);
     const int selectIndex = generate(std::move(select));
     std::vector<int> ends;
     std::vector<CaseLabel> labels;
@@ -955,8 +1597,7 @@ void Compiler::parseForStatement()
     const Token at = m_token;
     advance();
     const Token variableAt = m_token;
-    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+    if (variableNamed() < 0)
         fail(QStringLiteral("ожидалась переменная цикла, а встретилось «%1»")
                  .arg(tokenText(m_token)));
     Instruction enter;
@@ -969,7 +1610,14 @@ void Compiler::parseForStatement()
                QStringLiteral("переменная цикла должна быть простой переменной"));
     if (variable.type == BaseType::Real)
         failAt(variableAt.position(), QStringLiteral("переменная цикла не может быть типа real"));
-    checkNotForVariable(enter.target, variableAt);
+    if (variable.isReference())
+        failAt(variableAt.position(),
+               QStringLiteral("переменная цикла не может быть параметром var или out"));
+    if (variable.inFrame() && variable.subprogram != routine().subprogram)
+        failAt(variableAt.position(),
+               QStringLiteral("переменная цикла должна быть своей переменной подпрограммы или "
+                              "переменной программы"));
+    checkWritable(enter.target, variableAt);
     const TypeInfo type = targetType(enter.target);
     expect(Kind::Becomes);
     enter.a = m_typing.coerce(parseExpression(), Type{Typing::baseOf(type.base)});
@@ -984,7 +1632,13 @@ void Compiler::parseForStatement()
     if (m_typing.isConstant(enter.b))
         checkRange(m_typing.node(enter.b), type);
     expect(Kind::Do);
-    enter.loop = m_forLoopCount++;
+    // The bounds in order: the first is kept over the second's calls.
+    enter.a = lowered(enter.a);
+    if (calls(enter.b)) {
+        enter.a = kept(enter.a);
+        enter.b = lowered(enter.b);
+    }
+    enter.loop = newTemporary();
     startLoop(at.line, enter.target.variable);
     const Target target = enter.target;
     const bool downward = enter.downward;
@@ -1010,18 +1664,20 @@ void Compiler::parseWhileStatement()
     const Token at = m_token;
     advance();
     startLoop(at.line, -1);
+    // A condition that calls a function calls it at every test.
+    const int start = here();
     Instruction test;
     test.kind = Instruction::Kind::Test;
     test.line = at.line;
-    test.a = condition();
+    test.a = lowered(condition());
     expect(Kind::Do);
     const int testIndex = generate(std::move(test));
     parseStatement();
     Instruction back;
     back.kind = Instruction::Kind::Jump;
-    back.jump = testIndex;
+    back.jump = start;
     generate(std::move(back));
-    finishLoop(testIndex, here());
+    finishLoop(start, here());
     patch(testIndex, here());
 }
 
@@ -1039,10 +1695,12 @@ void Compiler::parseRepeatStatement()
     test.kind = Instruction::Kind::Test;
     test.line = m_token.line;
     advance();
-    test.a = condition();
+    const int until = condition();
+    const int start = here();
+    test.a = lowered(until);
     test.jump = body;
-    const int testIndex = generate(std::move(test));
-    finishLoop(testIndex, here());
+    generate(std::move(test));
+    finishLoop(start, here());
 }
 
 void Compiler::parseBreakOrContinue()
@@ -1161,6 +1819,8 @@ int Compiler::parseFactor()
         }
         if (symbol->kind == Symbol::Kind::Variable)
             return parseVariableUse();
+        if (symbol->kind == Symbol::Kind::Subprogram)
+            return parseFunctionCall(*symbol);
         fail(QStringLiteral("имя типа «%1» не может стоять в выражении").arg(m_token.text));
     }
     return parseStandardFunction();
@@ -1173,15 +1833,39 @@ int Compiler::parseVariableUse()
     return m_typing.variable(parseDesignator(), at);
 }
 
-// designator = name ["[" expression {"," expression} "]"] {"[" … "]"}
-Target Compiler::parseDesignator()
+// functionCall = name [arguments]; inside the function, its name without
+// arguments is its Result.
+int Compiler::parseFunctionCall(Symbol symbol)
 {
     const Token at = m_token;
-    const Symbol *symbol = findSymbol(m_token.word);
-    if (!symbol || symbol->kind != Symbol::Kind::Variable)
-        fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(m_token.text));
+    advance();
+    const int result = resultOf(symbol);
+    if (result >= 0 && !is(Kind::LeftParen)) {
+        Target target;
+        target.variable = result;
+        return m_typing.variable(target, at.position());
+    }
+    const Subprogram &callee = m_data->subprograms[static_cast<std::size_t>(symbol.index)];
+    if (!callee.function)
+        failAt(at.position(),
+               QStringLiteral("процедура «%1» не возвращает значения").arg(callee.name));
+    const BaseType type = m_data->variables[static_cast<std::size_t>(callee.result)].type;
+    CallSite site = parseArguments(symbol.index, at);
+    m_data->calls.push_back(std::move(site));
+    return m_typing.call(static_cast<int>(m_data->calls.size()) - 1, Type{Typing::baseOf(type)},
+                         at.position());
+}
+
+// designator = name ["[" expression {"," expression} "]"] {"[" … "]"}
+// As an argument (`rows`), an array may be named whole, or a row of a
+// two-index one by its first index.
+Target Compiler::parseDesignator(bool rows)
+{
+    const Token at = m_token;
     Target target;
-    target.variable = symbol->index;
+    target.variable = variableNamed();
+    if (target.variable < 0)
+        fail(QStringLiteral("ожидалась переменная, а встретилось «%1»").arg(m_token.text));
     advance();
     const Variable &variable = m_data->variables[static_cast<std::size_t>(target.variable)];
     std::size_t count = 0;
@@ -1206,7 +1890,7 @@ Target Compiler::parseDesignator()
             // index: cnt[ord(c)] on an array['a'..'z'] is refused.
             if (type.base != wanted.base)
                 m_typing.mismatch(index, wanted);
-            if (m_typing.isConstant(index)) {
+            if (m_typing.isConstant(index) && !variable.openArray) {
                 const std::int64_t value = m_typing.node(index).integer;
                 if (value < range.low || value > range.high)
                     failAt(m_typing.node(index).position(),
@@ -1220,7 +1904,7 @@ Target Compiler::parseDesignator()
         }
         expect(Kind::RightBracket);
     }
-    if (variable.isArray() && count != variable.ranges.size()) {
+    if (variable.isArray() && count != variable.ranges.size() && !rows) {
         if (count == 0)
             failAt(at.position(), QStringLiteral("массив %1 целиком не поддерживается: укажите %2")
                                       .arg(variable.name, indexCount(variable)));
@@ -1265,27 +1949,16 @@ int Compiler::parseStandardFunction()
     case Standard::Upcase:
     case Standard::Random:
     case Standard::Low:
-    case Standard::High: break;
+    case Standard::High:
+    case Standard::Length: break;
     default: fail(QStringLiteral("неизвестное имя «%1»").arg(m_token.text));
     }
     advance();
     if (standard == Standard::Random && !is(Kind::LeftParen))
         return m_typing.randomReal(at.position());
     expect(Kind::LeftParen);
-    if (standard == Standard::Low || standard == Standard::High) {
-        const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-        if (!symbol || symbol->kind != Symbol::Kind::Variable
-            || !m_data->variables[static_cast<std::size_t>(symbol->index)].isArray())
-            fail(QStringLiteral("%1 применима только к массиву").arg(at.word));
-        const IndexRange range =
-            m_data->variables[static_cast<std::size_t>(symbol->index)].ranges[0];
-        advance();
-        expect(Kind::RightParen);
-        // Of the index's own type: low of array['a'..'e'] is 'a'.
-        return m_typing.constant(Type{Typing::baseOf(range.type)},
-                                 standard == Standard::Low ? range.low : range.high, 0,
-                                 at.position());
-    }
+    if (standard == Standard::Low || standard == Standard::High || standard == Standard::Length)
+        return parseBoundFunction(standard, at);
     const int argument = parseExpression();
     expect(Kind::RightParen);
     static const std::map<Standard, Op> functions = {
@@ -1297,6 +1970,38 @@ int Compiler::parseStandardFunction()
         {Standard::Upcase, Op::Upcase}, {Standard::Random, Op::RandomBelow},
     };
     return m_typing.standardFunction(functions.at(standard), argument, at.position(), at.text);
+}
+
+// low, high and length of an array, or of a row of a two-index array: of
+// an open array, only its call knows the length.
+int Compiler::parseBoundFunction(Standard standard, const Token &at)
+{
+    const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
+    if (!symbol || symbol->kind != Symbol::Kind::Variable
+        || !m_data->variables[static_cast<std::size_t>(symbol->index)].isArray())
+        fail(QStringLiteral("%1 применима только к массиву").arg(at.word));
+    const Target target = parseDesignator(true);
+    const Variable &variable = m_data->variables[static_cast<std::size_t>(target.variable)];
+    const auto given = static_cast<std::size_t>(target.indexCount());
+    if (given >= variable.ranges.size())
+        failAt(at.position(), QStringLiteral("%1 применима только к массиву").arg(at.word));
+    expect(Kind::RightParen);
+    if (variable.openArray) {
+        if (standard == Standard::Low)
+            return m_typing.constant(Type{Base::Integer}, 0, 0, at.position());
+        const int length = m_typing.openLength(target.variable, at.position());
+        if (standard == Standard::Length)
+            return length;
+        return m_typing.arithmetic(Op::Subtract, length,
+                                   m_typing.constant(Type{Base::Integer}, 1, 0, at.position()),
+                                   at.position(), QStringLiteral("-"));
+    }
+    const IndexRange range = variable.ranges[given];
+    if (standard == Standard::Length)
+        return m_typing.constant(Type{Base::Integer}, range.size(), 0, at.position());
+    // Of the index's own type: low of array['a'..'e'] is 'a'.
+    return m_typing.constant(Type{Typing::baseOf(range.type)},
+                             standard == Standard::Low ? range.low : range.high, 0, at.position());
 }
 
 int Compiler::condition()

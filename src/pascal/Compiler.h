@@ -26,7 +26,9 @@ namespace pascal {
 // The members read as a table of contents: the state first, then the
 // helpers every rule uses, then the rules in the order of the grammar, from
 // the program down to a factor. The rules are defined in Compiler.cpp in the
-// same order, each with its grammar rule above it.
+// same order, each with its grammar rule above it; Lowering.cpp splits an
+// expression that calls a function into the instructions that run before
+// and after each call, in Free Pascal's order of evaluation.
 class Compiler
 {
 public:
@@ -34,7 +36,8 @@ public:
 
 private:
     // A type as declarations name it: a scalar with the values it may hold,
-    // or an array of such scalars.
+    // or an array of such scalars; as a parameter's type, also an open array
+    // (`array of integer`), whose one range comes with each call.
     struct TypeInfo
     {
         BaseType base = BaseType::Integer;
@@ -42,15 +45,47 @@ private:
         std::int64_t high = integerHigh;
         QString name;
         std::vector<IndexRange> ranges;
+        bool open = false;
         bool isArray() const { return !ranges.empty(); }
     };
 
     // What a declared name stands for.
     struct Symbol
     {
-        enum class Kind { Constant, Variable, TypeName };
+        enum class Kind { Constant, Variable, TypeName, Subprogram };
         Kind kind = Kind::Constant;
-        int index = 0; // a constant's expression, a variable, a type
+        int index = 0; // a constant's expression, a variable, a type, a subprogram
+    };
+
+    // The program or a subprogram whose declarations or statements are
+    // being read: where its variables go and what its statements need.
+    struct Routine
+    {
+        int subprogram = -1; // −1 for the program
+        int level = 0;       // 0 for the program, 1 for its own subprograms …
+        int cells = 0;       // of its frame so far (the program's are initialMemory's)
+        int temporaries = 0;
+        std::vector<int> exits; // exit statements, which go to its final `end`
+    };
+
+    // A parameter as a heading declares it.
+    struct ParameterHeading
+    {
+        Token at;
+        QString name;
+        Variable::Kind kind = Variable::Kind::Value;
+        TypeInfo type;
+    };
+
+    // A subprogram's heading, kept until its body has been read: a forward
+    // declaration's body must come with the same heading.
+    struct Heading
+    {
+        Token at;
+        std::vector<ParameterHeading> parameters;
+        TypeInfo result;
+        bool forward = false;
+        bool hasBody = false;
     };
 
     // A loop being read: where break and continue go, and the for loop's
@@ -88,6 +123,7 @@ private:
         Random,
         Low,
         High,
+        Length,
         Write,
         Writeln,
         Read,
@@ -117,6 +153,13 @@ private:
         }
     };
 
+    // The names declared in the program or in one subprogram, which hide
+    // the same names outside.
+    struct Scope
+    {
+        std::unordered_map<QString, Symbol, WordHash> names; // by lower-case name
+    };
+
     explicit Compiler(const QString &text);
     std::unique_ptr<ProgramData> run();
 
@@ -126,17 +169,19 @@ private:
     Token m_token;    // the token being looked at
     Token m_previous; // the one before it, whose line ends a loop
     std::unique_ptr<ProgramData> m_data;
-    Typing m_typing;                                         // builds the expressions into m_data
-    std::unordered_map<QString, Symbol, WordHash> m_symbols; // by lower-case name
-    QString m_programName; // lower case, empty without a program heading
+    Typing m_typing;             // builds the expressions into m_data
+    std::vector<Scope> m_scopes; // the program's names first, the innermost last
+    QString m_programName;       // lower case, empty without a program heading
     std::vector<TypeInfo> m_types;
+    std::vector<Routine> m_routines; // the program, then the subprograms being read
+    std::vector<Heading> m_headings; // one per subprogram
     std::vector<LoopLines> m_loops;
     std::vector<LoopContext> m_loopStack; // the loops being read, innermost last
     std::vector<std::vector<int>> m_loopSetIds;
     std::map<std::vector<int>, int> m_loopSetIndex;
-    std::vector<int> m_stops; // halt and exit, which go to the final `end.`
-    int m_forLoopCount = 0;
+    std::vector<int> m_stops; // halt, and exit in the program, which go to the final `end.`
     int m_depth = 0;
+    int m_loweringIndex = 0; // inside an index, whose reads are no reads of the step
 
     // Tokens and errors
 
@@ -154,6 +199,9 @@ private:
     const Symbol *findSymbol(const QString &word) const;
     static Standard standardName(const QString &word);
     void declare(const Token &at, const QString &name, Symbol symbol);
+    Routine &routine() { return m_routines.back(); }
+    int resultOf(const Symbol &symbol) const;
+    int variableNamed() const;
 
     // Instructions
 
@@ -163,28 +211,46 @@ private:
     void patch(int instruction, int target);
     int startLoop(int line, int forVariable);
     void finishLoop(int continueTarget, int exitTarget);
+    int newTemporary();
 
     // Declarations
 
     void parseProgram();
     void parseBlock();
+    void parseDeclarations();
     void parseConstSection();
     void parseTypeSection();
     void parseVarSection();
-    void declareVariable(const Token &at, const QString &name, const TypeInfo &type,
-                         bool initialised);
-    void parseInitialValue(const TypeInfo &type, int offset, std::size_t dimension);
+    int declareVariable(const Token &at, const QString &name, const TypeInfo &type,
+                        Variable::Kind kind, bool initialised);
+    void parseInitialValue(const TypeInfo &type, std::vector<std::int64_t> &image, int offset,
+                           std::size_t dimension);
     void checkRange(const Expression &e, const TypeInfo &type);
     TypeInfo parseType();
     IndexRange parseIndexRange();
+    void parseSubprogram();
+    Heading parseHeading(bool function);
+    std::vector<ParameterHeading> parseParameters();
+    TypeInfo parseParameterType();
+    void checkSameHeading(const Heading &declared, const Heading &again) const;
+    void declareParameters(int subprogram, const Heading &heading);
+    void parseSubprogramBody(int subprogram, const Heading &heading);
+    TypeInfo typeOf(int variable) const;
 
     // Statements
 
     void parseStatementSequence();
     void parseStatement();
     void parseAssignment();
-    void checkNotForVariable(const Target &target, const Token &at) const;
+    void parseAssignmentTo(const Target &target, const Token &at);
+    void checkWritable(const Target &target, const Token &at) const;
     TypeInfo targetType(const Target &target) const;
+    void parseCallStatement(Symbol symbol);
+    CallSite parseArguments(int subprogram, const Token &at);
+    CallArgument parseArgument(int parameter, int number);
+    CallArgument parseArrayArgument(int parameter, int number);
+    [[noreturn]] void argumentMismatch(int number, const QString &expected, const QString &got,
+                                       Position at) const;
     void parseProcedureCall();
     template <typename Item>
     std::vector<Item> parseList(Item (Compiler::*parseItem)());
@@ -197,6 +263,8 @@ private:
     void parseRepeatStatement();
     void parseBreakOrContinue();
 
+    void parseExit(const Token &at);
+
     // Expressions
 
     int parseExpression();
@@ -204,13 +272,28 @@ private:
     int parseTerm();
     int parseFactor();
     int parseVariableUse();
-    Target parseDesignator();
+    int parseFunctionCall(Symbol symbol);
+    Target parseDesignator(bool rows = false);
     static QString indexCount(const Variable &variable);
     int parseStandardFunction();
+    int parseBoundFunction(Standard standard, const Token &at);
     int condition();
     int integerExpression();
     int constantExpression();
     int constantOrdinal();
+
+    // Calls inside expressions (Lowering.cpp)
+
+    bool calls(int expression) const;
+    bool calls(const Target &target) const;
+    int lowered(int expression);
+    int kept(int expression);
+    int loweredCall(const Expression &node);
+    int loweredShortCircuit(int expression);
+    bool rightFirst(const Expression &node) const;
+    Target loweredTarget(Target target);
+    int loweredIndex(int index);
+    void generateCall(CallSite site, int result, int line);
 };
 
 } // namespace pascal

@@ -110,44 +110,188 @@ long double Evaluator::checkedReal(long double value, RealKind kind)
     return roundTo(kind, value);
 }
 
-void Evaluator::recordRead(const Location &location) const
+void Evaluator::recordRead(const Location &where, const Location &via) const
 {
     if (reads && m_indexDepth == 0)
-        reads->push_back(location);
+        reads->push_back(Access{where, Value{}, via});
 }
 
-int Evaluator::locate(const Target &target, Location &cell)
+int Evaluator::frameOf(int variable) const
 {
-    const Variable &variable = m_data.variables[static_cast<std::size_t>(target.variable)];
-    const Storage &storage = m_data.storage[static_cast<std::size_t>(target.variable)];
-    cell.variable = target.variable;
-    if (!variable.isArray())
-        return storage.offset;
-    ++m_indexDepth;
+    const Storage &storage = m_data.storage[static_cast<std::size_t>(variable)];
+    if (storage.level == 0)
+        return -1;
+    const std::vector<Frame> &frames = m_memory->frames;
+    int frame = static_cast<int>(frames.size()) - 1;
+    int level =
+        m_data.code[static_cast<std::size_t>(frames[static_cast<std::size_t>(frame)].subprogram)]
+            .level;
+    while (level > storage.level) {
+        frame = frames[static_cast<std::size_t>(frame)].outer;
+        --level;
+    }
+    return frame;
+}
+
+int Evaluator::slotOf(int variable, int frame) const
+{
+    const int offset = m_data.storage[static_cast<std::size_t>(variable)].offset;
+    return frame < 0 ? offset : m_memory->frames[static_cast<std::size_t>(frame)].base + offset;
+}
+
+std::int64_t Evaluator::openLength(int variable, int frame) const
+{
+    return load(slotOf(variable, frame) + 1);
+}
+
+Reference Evaluator::referenceOf(int variable, int frame) const
+{
+    const int parameter = m_data.storage[static_cast<std::size_t>(variable)].parameter;
+    return m_memory->frames[static_cast<std::size_t>(frame)]
+        .call->arguments[static_cast<std::size_t>(parameter)]
+        .reference;
+}
+
+// What a by-reference parameter's cell is in what it stands for: its
+// indices past the reference's own, shifted from the parameter's bounds
+// (an open array's start at 0) to the target's.
+Location Evaluator::mapped(const ProgramData &data, const Reference &reference,
+                           const Variable &parameter, const std::array<std::int64_t, 2> &indices)
+{
+    Location target = reference.target;
+    const Variable &owner = data.variables[static_cast<std::size_t>(target.variable)];
+    for (std::size_t k = 0; k < parameter.ranges.size(); ++k) {
+        const std::size_t at = static_cast<std::size_t>(reference.indices) + k;
+        if (at >= owner.ranges.size())
+            break;
+        const std::int64_t parameterLow = parameter.openArray ? 0 : parameter.ranges[k].low;
+        const std::int64_t targetLow = owner.openArray ? 0 : owner.ranges[at].low;
+        target.index[at] = indices[k] - parameterLow + targetLow;
+    }
+    return target;
+}
+
+// The first `count` indices of a target, each checked against its range,
+// and the cells before the one they name, counted in those dimensions.
+std::int64_t Evaluator::indexed(const Variable &variable, const std::vector<IndexRange> &ranges,
+                                const Target &target, std::size_t count,
+                                std::array<std::int64_t, 2> &indices)
+{
+    // Indices are no reads of the step.
+    struct Quiet
+    {
+        int &depth;
+        explicit Quiet(int &depth) : depth(depth) { ++depth; }
+        ~Quiet() { --depth; }
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+    } quiet(m_indexDepth);
     std::int64_t offset = 0;
-    for (std::size_t k = 0; k < variable.ranges.size(); ++k) {
-        std::int64_t index = 0;
-        try {
-            index = ordinal(target.index[k]);
-        } catch (...) {
-            --m_indexDepth;
-            throw;
-        }
-        const IndexRange &range = variable.ranges[k];
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int64_t index = ordinal(target.index[k]);
+        const IndexRange &range = ranges[k];
         if (index < range.low || index > range.high) {
-            --m_indexDepth;
-            QStringList ranges;
-            for (const IndexRange &r : variable.ranges)
-                ranges << rangeText(r);
+            QStringList spans;
+            for (const IndexRange &r : ranges)
+                spans << rangeText(r);
             fail(QStringLiteral("индекс %1 вне границ массива %2 [%3]")
                      .arg(indexText(range.type, index), variable.name,
-                          ranges.join(QStringLiteral(", "))));
+                          spans.join(QStringLiteral(", "))));
         }
-        cell.index[k] = index;
+        indices[k] = index;
         offset = offset * range.size() + (index - range.low);
     }
-    --m_indexDepth;
-    return storage.offset + static_cast<int>(offset);
+    return offset;
+}
+
+Evaluator::Place Evaluator::locate(const Target &target)
+{
+    const Variable &variable = m_data.variables[static_cast<std::size_t>(target.variable)];
+    const int frame = frameOf(target.variable);
+    const int slot = slotOf(target.variable, frame);
+    Place place;
+    if (!variable.isArray()) {
+        if (variable.isReference()) {
+            place.offset = static_cast<int>(load(slot));
+            place.where = referenceOf(target.variable, frame).target;
+            place.via = Location{target.variable, {0, 0}, frame};
+        } else {
+            place.offset = slot;
+            place.where = Location{target.variable, {0, 0}, frame};
+        }
+        return place;
+    }
+    const std::vector<IndexRange> openRange =
+        variable.openArray
+            ? std::vector<IndexRange>{IndexRange{0, openLength(target.variable, frame) - 1}}
+            : std::vector<IndexRange>{};
+    const std::vector<IndexRange> &ranges = variable.openArray ? openRange : variable.ranges;
+    std::array<std::int64_t, 2> indices{0, 0};
+    const std::int64_t offset = indexed(variable, ranges, target, ranges.size(), indices);
+    const bool elsewhere = variable.openArray || variable.isReference();
+    place.offset = static_cast<int>((elsewhere ? load(slot) : slot) + offset);
+    const Location own{target.variable, {indices[0], indices[1]}, frame};
+    if (variable.isReference()) {
+        place.where = mapped(m_data, referenceOf(target.variable, frame), variable, indices);
+        place.via = own;
+    } else {
+        place.where = own;
+    }
+    return place;
+}
+
+Evaluator::Region Evaluator::region(const Target &target)
+{
+    const Variable &variable = m_data.variables[static_cast<std::size_t>(target.variable)];
+    const int frame = frameOf(target.variable);
+    const int slot = slotOf(target.variable, frame);
+    const std::vector<IndexRange> ranges = rangesIn(m_data, *m_memory, target.variable, frame);
+    const auto given = static_cast<std::size_t>(target.indexCount());
+    std::array<std::int64_t, 2> indices{0, 0};
+    const std::int64_t offset = indexed(variable, ranges, target, given, indices);
+    std::int64_t length = 1;
+    for (std::size_t k = given; k < ranges.size(); ++k)
+        length *= std::max<std::int64_t>(ranges[k].size(), 0);
+    const bool elsewhere = variable.openArray || variable.isReference();
+    Region region;
+    region.offset = static_cast<int>((elsewhere ? load(slot) : slot) + offset * length);
+    region.length = length;
+    if (variable.isReference()) {
+        // What the parameter stands for, narrowed to the row named.
+        const Reference outer = referenceOf(target.variable, frame);
+        region.reference = outer;
+        const Location row = mapped(m_data, outer, variable, indices);
+        for (std::size_t k = 0; k < given; ++k) {
+            const std::size_t at = static_cast<std::size_t>(outer.indices) + k;
+            region.reference.target.index[at] = row.index[at];
+        }
+        region.reference.indices = outer.indices + static_cast<int>(given);
+    } else {
+        region.reference.target = Location{target.variable, {indices[0], indices[1]}, frame};
+        region.reference.indices = static_cast<int>(given);
+    }
+    return region;
+}
+
+Location Evaluator::cellOf(const Reference &region, std::int64_t n) const
+{
+    Location cell = region.target;
+    const std::vector<IndexRange> ranges = rangesIn(m_data, *m_memory, cell.variable, cell.frame);
+    for (std::size_t k = ranges.size(); k-- > static_cast<std::size_t>(region.indices);) {
+        const std::int64_t size = std::max<std::int64_t>(ranges[k].size(), 1);
+        cell.index[k] = ranges[k].low + n % size;
+        n /= size;
+    }
+    return cell;
+}
+
+std::int64_t Evaluator::scalar(int variable)
+{
+    Target target;
+    target.variable = variable;
+    const Place place = locate(target);
+    recordRead(place.where, place.via);
+    return load(place.offset);
 }
 
 std::int64_t Evaluator::element(const Expression &node)
@@ -156,10 +300,9 @@ std::int64_t Evaluator::element(const Expression &node)
     target.variable = node.variable;
     target.index[0] = node.a;
     target.index[1] = node.b;
-    Location cell;
-    const int offset = locate(target, cell);
-    recordRead(cell);
-    return load(offset);
+    const Place place = locate(target);
+    recordRead(place.where, place.via);
+    return load(place.offset);
 }
 
 void Evaluator::storeOrdinal(int variable, int offset, std::int64_t value)
@@ -167,32 +310,81 @@ void Evaluator::storeOrdinal(int variable, int offset, std::int64_t value)
     const Storage &storage = m_data.storage[static_cast<std::size_t>(variable)];
     if (value < storage.low || value > storage.high)
         fail(QStringLiteral("значение %1 вне диапазона %2").arg(value).arg(storage.typeName));
-    (*m_memory)[static_cast<std::size_t>(offset)] = value;
+    m_memory->cells[static_cast<std::size_t>(offset)] = value;
 }
 
 void Evaluator::storeReal(int offset, long double value)
 {
-    // An infinity or NaN can only come from input, where Free Pascal takes it.
-    const double stored = std::isfinite(value)
-                              ? static_cast<double>(checkedReal(value, RealKind::Double))
-                              : static_cast<double>(value);
-    (*m_memory)[static_cast<std::size_t>(offset)] = std::bit_cast<std::int64_t>(stored);
+    m_memory->cells[static_cast<std::size_t>(offset)] = std::bit_cast<std::int64_t>(stored(value));
 }
 
-Value Evaluator::valueIn(const ProgramData &data, const std::vector<std::int64_t> &memory,
-                         const Location &location)
+double Evaluator::stored(long double value)
+{
+    // An infinity or NaN can only come from input, where Free Pascal takes it.
+    return std::isfinite(value) ? static_cast<double>(checkedReal(value, RealKind::Double))
+                                : static_cast<double>(value);
+}
+
+Operand &Evaluator::temporary(int index)
+{
+    const std::size_t base = m_memory->frames.empty()
+                                 ? 0
+                                 : static_cast<std::size_t>(m_memory->frames.back().temporaries);
+    return m_memory->temporaries[base + static_cast<std::size_t>(index)];
+}
+
+std::vector<IndexRange> Evaluator::rangesIn(const ProgramData &data, const Memory &memory,
+                                            int variable, int frame)
+{
+    const Variable &declared = data.variables[static_cast<std::size_t>(variable)];
+    if (!declared.openArray)
+        return declared.ranges;
+    if (frame < 0 || frame >= static_cast<int>(memory.frames.size()))
+        return {IndexRange{0, -1}};
+    const int slot = memory.frames[static_cast<std::size_t>(frame)].base
+                     + data.storage[static_cast<std::size_t>(variable)].offset;
+    return {IndexRange{0, memory.cells[static_cast<std::size_t>(slot) + 1] - 1}};
+}
+
+Value Evaluator::valueIn(const ProgramData &data, const Memory &memory, const Location &location)
 {
     const Variable &variable = data.variables[static_cast<std::size_t>(location.variable)];
     const Storage &storage = data.storage[static_cast<std::size_t>(location.variable)];
-    std::int64_t offset = 0;
-    for (std::size_t k = 0; k < variable.ranges.size(); ++k) {
-        const IndexRange &range = variable.ranges[k];
-        const std::int64_t index = std::clamp(location.index[k], range.low, range.high);
-        offset = offset * range.size() + (index - range.low);
-    }
     Value value;
     value.type = variable.type;
-    const std::int64_t bits = memory[static_cast<std::size_t>(storage.offset + offset)];
+    int base = 0;
+    if (variable.inFrame()) {
+        // A location of a call that is over, or of another subprogram's.
+        if (location.frame < 0 || location.frame >= static_cast<int>(memory.frames.size())
+            || memory.frames[static_cast<std::size_t>(location.frame)].subprogram
+                   != variable.subprogram)
+            return value;
+        const Frame &frame = memory.frames[static_cast<std::size_t>(location.frame)];
+        if (variable.isReference()) {
+            const Reference &reference =
+                frame.call->arguments[static_cast<std::size_t>(storage.parameter)].reference;
+            return valueIn(data, memory, mapped(data, reference, variable, location.index));
+        }
+        base = frame.base;
+    }
+    const int slot = base + storage.offset;
+    std::int64_t offset = slot;
+    if (variable.openArray) {
+        const std::int64_t length = memory.cells[static_cast<std::size_t>(slot) + 1];
+        if (length <= 0)
+            return value;
+        offset = memory.cells[static_cast<std::size_t>(slot)]
+                 + std::clamp<std::int64_t>(location.index[0], 0, length - 1);
+    } else {
+        std::int64_t linear = 0;
+        for (std::size_t k = 0; k < variable.ranges.size(); ++k) {
+            const IndexRange &range = variable.ranges[k];
+            const std::int64_t index = std::clamp(location.index[k], range.low, range.high);
+            linear = linear * range.size() + (index - range.low);
+        }
+        offset += linear;
+    }
+    const std::int64_t bits = memory.cells[static_cast<std::size_t>(offset)];
     if (variable.type == BaseType::Real)
         value.real = std::bit_cast<double>(bits);
     else
@@ -233,11 +425,10 @@ std::int64_t Evaluator::ordinalOf(int expression)
     const Expression &node = m_data.expressions[static_cast<std::size_t>(expression)];
     switch (node.op) {
     case Op::Constant: return node.integer;
-    case Op::Variable: {
-        recordRead(Location{node.variable, {0, 0}});
-        return load(m_data.storage[static_cast<std::size_t>(node.variable)].offset);
-    }
+    case Op::Variable: return scalar(node.variable);
     case Op::Element: return element(node);
+    case Op::Temporary: return temporary(static_cast<int>(node.integer)).integer;
+    case Op::Length: return openLength(node.variable, frameOf(node.variable));
     case Op::Negate: return checkedSubtract(0, ordinal(node.a), true);
     case Op::Not:
         if (node.type.base == Type::Base::Boolean)
@@ -425,12 +616,9 @@ long double Evaluator::realOf(int expression)
     const RealKind kind = node.type.kind;
     switch (node.op) {
     case Op::Constant: return node.real;
-    case Op::Variable: {
-        recordRead(Location{node.variable, {0, 0}});
-        return std::bit_cast<double>(
-            load(m_data.storage[static_cast<std::size_t>(node.variable)].offset));
-    }
+    case Op::Variable: return std::bit_cast<double>(scalar(node.variable));
     case Op::Element: return std::bit_cast<double>(element(node));
+    case Op::Temporary: return temporary(static_cast<int>(node.integer)).real;
     case Op::ToReal: return roundTo(kind, static_cast<long double>(ordinal(node.a)));
     case Op::Negate: return -real(node.a);
     case Op::Add:

@@ -78,6 +78,10 @@ struct Expression
         Upcase,
         RandomBelow, // random(n)
         RandomReal,  // random
+        Length,      // of an open array: `variable`
+        Call,        // a function: the call site `integer` (ProgramData::calls)
+        Temporary,   // the running call's temporary `integer`, which a call's result or an
+                     // operand computed before a call is kept in
     };
     Op op = Op::Constant;
     Type type;
@@ -90,6 +94,7 @@ struct Expression
     int line = 0;
     int column = 0;
     bool narrow = false; // abs and sqr of an integer variable: 32 bits, wrapping
+    bool calls = false;  // a function is called in the tree below, this node included
     int depth = 1;       // of the tree below, this node included
     int startLine = 0;   // where the whole expression starts, for messages about it
     int startColumn = 0;
@@ -97,11 +102,30 @@ struct Expression
     Position start() const { return {startLine, startColumn}; }
 };
 
-// A variable or a cell as the target of an assignment, read, inc or dec.
+// A variable or a cell as the target of an assignment, read, inc or dec;
+// as an argument, also a whole array or one row of a two-index array.
 struct Target
 {
     int variable = -1;
     std::array<int, 2> index{-1, -1}; // expressions; −1 for a scalar or an unused index
+    int indexCount() const { return (index[0] >= 0 ? 1 : 0) + (index[1] >= 0 ? 1 : 0); }
+};
+
+// One argument of a call: a scalar passed by value as its expression, every
+// other one (a by-reference parameter, an array) as the variable, cell or
+// row it names.
+struct CallArgument
+{
+    int value = -1; // expression; −1 for a target
+    Target target;
+};
+
+// A call of a subprogram, in an expression or as a statement.
+struct CallSite
+{
+    int subprogram = -1;
+    std::vector<CallArgument> arguments; // one per parameter
+    int line = 0;
 };
 
 // One argument of write or writeln: the value and its field width and
@@ -122,7 +146,9 @@ struct CaseLabel
     int jump = 0;
 };
 
-// One instruction. Every kind but Jump is one visible step at `line`.
+// One instruction. Every kind is one visible step at `line`, but Jump,
+// Compute, Branch and a Write marked `hidden`, which run on to the next
+// visible one as part of its step.
 struct Instruction
 {
     enum class Kind {
@@ -140,6 +166,10 @@ struct Instruction
         Continue, // jump
         Jump,     // invisible
         End,      // the final `end.`
+        Call,     // the call site `call`; a function's result to temporary `temporary`
+        Return,   // a subprogram's final `end`
+        Compute,  // temporary `temporary` := a, invisible
+        Branch,   // invisible: jump when a is false (`whenTrue`: true)
     };
     Kind kind = Kind::Jump;
     int line = 0;
@@ -148,9 +178,14 @@ struct Instruction
     int a = -1;
     int b = -1;
     int jump = -1;
-    int loop = -1;         // a for loop's number, for its limit
+    int loop = -1;         // a for loop's temporary, which holds its limit
+    int call = -1;         // index into ProgramData::calls
+    int temporary = -1;    // of the running call
     bool downward = false; // for … downto
     bool newline = false;  // writeln, readln
+    bool hidden = false;   // Write: the part before a call in its arguments
+    bool whenTrue = false; // Branch
+    bool quiet = false;    // Compute: an index's, whose reads are no reads of the step
     std::vector<WriteArgument> arguments;
     std::vector<Target> targets;
     std::vector<CaseLabel> labels;
@@ -159,7 +194,14 @@ struct Instruction
 // Where a variable lives in the run's memory and what it may hold.
 struct Storage
 {
+    // From the start of the program's cells (level 0), or of its call's
+    // frame (the level its subprogram is declared at, 1 for the program's
+    // own subprograms). A by-reference parameter's cell holds the address of
+    // what it stands for; an open array's two cells hold the address of its
+    // first cell and its length.
     int offset = 0;
+    int level = 0;
+    int parameter = -1; // a parameter's place in its subprogram's list
     int size = 1;
     std::int64_t low = 0; // the values an integer, char or boolean may hold
     std::int64_t high = 0;
@@ -171,6 +213,16 @@ QString indexText(BaseType type, std::int64_t value);
 // An index range so: 1..5, 'a'..'z'.
 QString rangeText(const IndexRange &range);
 
+// What a call of a subprogram needs that its heading does not say.
+struct SubprogramCode
+{
+    int entry = 0;       // its first instruction
+    int level = 1;       // 1 at the program's level, 2 inside one of its subprograms …
+    int frameSize = 0;   // cells of its parameters and variables; an open array's copy comes after
+    int temporaries = 0; // its temporaries, its for loops' limits among them
+    std::vector<std::int64_t> initialFrame; // the locals declared with a value have it
+};
+
 class ProgramData
 {
 public:
@@ -180,7 +232,11 @@ public:
     std::vector<Expression> expressions;
     std::vector<Instruction> instructions;
     std::vector<std::vector<LoopLines>> loopSets; // [0] is the empty set
-    int forLoopCount = 0;
+    std::vector<Subprogram> subprograms;
+    std::vector<SubprogramCode> code; // one per subprogram
+    std::vector<CallSite> calls;
+    int start = 0;       // the program's first instruction
+    int temporaries = 0; // the program's own
 };
 
 } // namespace pascal

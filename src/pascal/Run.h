@@ -31,8 +31,45 @@ struct Value
 // A variable or cell a step wrote or read, with its value after the step.
 struct Access
 {
+    // The variable or cell itself: through a by-reference parameter, the
+    // caller's that the parameter stands for.
     Location where;
     Value value;
+    // The by-reference parameter, in the running call, that the step named
+    // `where` through (its cell, for an array); variable −1 when the step
+    // named `where` itself.
+    Location via;
+};
+
+// A parameter as one call has it.
+struct Argument
+{
+    // A by-reference parameter's caller's variable, cell or row; its
+    // target.variable is −1 for a parameter passed by value.
+    Reference reference;
+    // An open array's number of cells, which it indexes from 0.
+    std::int64_t length = 0;
+};
+
+// One call of a subprogram, from the step that makes it to its return.
+// Never changed once made: every step that shows the call shares it.
+struct Call
+{
+    Call() = default;
+    Call(const Call &) = default;
+    Call &operator=(const Call &) = default;
+    Call(Call &&) = default;
+    Call &operator=(Call &&) = default;
+    // Lets a long chain of callers go one by one, not by as deep a
+    // recursion.
+    ~Call();
+
+    int subprogram = -1;                // index into Program::subprograms()
+    int line = 0;                       // the line it was called from
+    std::uint64_t number = 0;           // the run's n-th call, from 1: tells calls apart
+    int depth = 0;                      // 0 for a call from the program's own statements
+    std::vector<Argument> arguments;    // one per parameter, in order
+    std::shared_ptr<const Call> caller; // null for depth 0
 };
 
 // The lines of one running loop: from its header to the last line of its
@@ -54,14 +91,31 @@ struct Step
         Ended,           // the program's final `end.`: no line of its own
         RuntimeError,    // the step at `line` failed: `error` says why; the run is over
     };
+    // How the step stands to calls: it makes a call (at the calling line, its
+    // arguments read, its value parameters written: the new call is
+    // already `call`), or it is the running call's return (at the
+    // subprogram's final `end`, a function's Result written; the next step
+    // runs in the caller).
+    enum class Calling { None, Enters, Returns };
+
     Kind kind = Kind::Statement;
+    Calling calling = Calling::None;
     int line = 0;
-    std::vector<LoopLines> loops; // the loops running, outermost first
-    std::vector<Access> written;  // in the order written, each location once
-    std::vector<Access> read;     // read and not written, each location once
-    QString output;               // text the step wrote; '\n' ends a line
+    // The running call's loops, outermost first (at a call's first step, the
+    // new call's: none).
+    std::vector<LoopLines> loops;
+    std::vector<Access> written; // in the order written, each location once
+    std::vector<Access> read;    // read and not written, each location once
+    QString output;              // text the step wrote; '\n' ends a line
     // "Строка 13: индекс 6 вне границ массива a [1..5]"
     QString error;
+    // The call the step runs in, the newest of the active calls, and
+    // through its callers the others; null at the program's own level.
+    std::shared_ptr<const Call> call;
+    int depth = 0; // how many calls are active: call->depth + 1, or 0
+
+    // The active calls, outermost first.
+    std::vector<const Call *> calls() const;
 };
 
 // What a run drew from outside, so that it can be run again the same way:
@@ -142,8 +196,18 @@ public:
     bool isWaitingForInput() const;
     bool isOver() const;
 
-    // The current value of a variable or cell.
+    // The current value of a variable or cell; for a by-reference
+    // parameter, of what it stands for. A location in no active call has
+    // the type's zero.
     Value value(const Location &location) const;
+    // An array variable's index ranges as the call in `frame` has it: an
+    // open array's are 0..length − 1.
+    std::vector<IndexRange> ranges(int variable, int frame) const;
+    // How many calls are active.
+    int depth() const;
+    // About how many bytes the run's state holds: its cells, calls and
+    // input, what a copy of it costs.
+    std::size_t footprint() const;
     // What this run has drawn from outside so far.
     const Recording &recording() const;
     // Steps run so far, waiting steps not counted.

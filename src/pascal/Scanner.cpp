@@ -67,7 +67,7 @@ constexpr std::array<std::pair<char, Kind>, 17> singles = {{
     {'@', Kind::At},
 }};
 
-constexpr std::array<std::pair<const char *, Kind>, 28> keywords = {{
+constexpr std::array<std::pair<const char *, Kind>, 30> keywords = {{
     {"and", Kind::And},
     {"array", Kind::Array},
     {"begin", Kind::Begin},
@@ -81,12 +81,14 @@ constexpr std::array<std::pair<const char *, Kind>, 28> keywords = {{
     {"else", Kind::Else},
     {"end", Kind::End},
     {"for", Kind::For},
+    {"function", Kind::Function},
     {"if", Kind::If},
     {"mod", Kind::Mod},
     {"not", Kind::Not},
     {"of", Kind::Of},
     {"or", Kind::Or},
     {"otherwise", Kind::Otherwise},
+    {"procedure", Kind::Procedure},
     {"program", Kind::Program},
     {"repeat", Kind::Repeat},
     {"then", Kind::Then},
@@ -105,33 +107,11 @@ constexpr std::array<const char *, 14> reservedWords = {
 };
 
 // Free Pascal's reserved words for what this engine does not run.
-constexpr std::array<const char *, 26> unsupportedWords = {
-    "procedure",
-    "function",
-    "record",
-    "set",
-    "file",
-    "goto",
-    "label",
-    "with",
-    "uses",
-    "string",
-    "packed",
-    "object",
-    "class",
-    "nil",
-    "in",
-    "shl",
-    "shr",
-    "try",
-    "raise",
-    "unit",
-    "asm",
-    "interface",
-    "implementation",
-    "inherited",
-    "constructor",
-    "destructor",
+constexpr std::array<const char *, 24> unsupportedWords = {
+    "record",    "set",         "file",       "goto",  "label", "with",      "uses",
+    "string",    "packed",      "object",     "class", "nil",   "in",        "shl",
+    "shr",       "try",         "raise",      "unit",  "asm",   "interface", "implementation",
+    "inherited", "constructor", "destructor",
 };
 
 // A sorted table, searched by halves: hashing every word of a program costs

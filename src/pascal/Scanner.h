@@ -59,12 +59,14 @@ struct Token
         Else,
         End,
         For,
+        Function,
         If,
         Mod,
         Not,
         Of,
         Or,
         Otherwise,
+        Procedure,
         Program,
         Repeat,
         Then,
@@ -78,7 +80,7 @@ struct Token
         // no name may be spelt so.
         Reserved,
         // Free Pascal's reserved words for what this engine does not run
-        // (procedure, record, uses, shl …): `word` tells which.
+        // (record, uses, shl …): `word` tells which.
         Unsupported,
     };
     Kind kind = Kind::EndOfText;

@@ -70,9 +70,12 @@ RealKind Typing::literalKind(long double value)
 
 int Typing::add(Expression expression)
 {
+    expression.calls = expression.op == Op::Call;
     for (const int child : {expression.a, expression.b}) {
-        if (child >= 0)
+        if (child >= 0) {
             expression.depth = std::max(expression.depth, node(child).depth + 1);
+            expression.calls = expression.calls || node(child).calls;
+        }
     }
     if (expression.depth > maximumDepth)
         failAt(expression.position(), QStringLiteral("слишком глубокая вложенность"));
@@ -116,6 +119,51 @@ int Typing::stringLiteral(const QString &text, Position at)
     return add(e);
 }
 
+int Typing::call(int site, Type result, Position at)
+{
+    Expression e;
+    e.op = Op::Call;
+    e.type = result;
+    e.integer = site;
+    e.line = at.line;
+    e.column = at.column;
+    return add(e);
+}
+
+int Typing::temporary(int temporary, Type type, Position at)
+{
+    Expression e;
+    e.op = Op::Temporary;
+    e.type = type;
+    e.integer = temporary;
+    e.line = at.line;
+    e.column = at.column;
+    return add(e);
+}
+
+int Typing::rebuilt(int index, int a, int b)
+{
+    const Expression &e = node(index);
+    if (e.a == a && e.b == b)
+        return index;
+    Expression copy = e;
+    copy.a = a;
+    copy.b = b;
+    copy.depth = 1;
+    return add(copy);
+}
+
+int Typing::openLength(int variable, Position at)
+{
+    Expression e;
+    e.op = Op::Length;
+    e.type = Type{Base::Integer};
+    e.variable = variable;
+    e.line = at.line;
+    e.column = at.column;
+    return add(e);
+}
+
 int Typing::copyOf(int constant, Position at)
 {
     Expression copy = node(constant);
@@ -144,7 +192,8 @@ int Typing::fold(int index)
 {
     const Expression &e = node(index);
     if (e.op == Op::Variable || e.op == Op::Element || e.op == Op::RandomBelow
-        || e.op == Op::RandomReal || e.op == Op::Constant)
+        || e.op == Op::RandomReal || e.op == Op::Constant || e.op == Op::Call
+        || e.op == Op::Temporary || e.op == Op::Length)
         return index;
     if ((e.a >= 0 && !isConstant(e.a)) || (e.b >= 0 && !isConstant(e.b)))
         return index;

@@ -52,6 +52,15 @@ public:
     int copyOf(int constant, Position at);
     // A variable or one of its cells.
     int variable(const Target &target, Position at);
+    // A function's call, the site in ProgramData::calls.
+    int call(int site, Type result, Position at);
+    // The number of cells of an open array, which only a call knows.
+    int openLength(int variable, Position at);
+    // A value kept in the running call's temporary.
+    int temporary(int temporary, Type type, Position at);
+    // The same operation on other operands (never folded: they are what a
+    // call left).
+    int rebuilt(int index, int a, int b);
 
     // The operations, `spelt` as the program writes the operator.
     int relation(Op op, int left, int right, Position at);

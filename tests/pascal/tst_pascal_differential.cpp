@@ -4,7 +4,9 @@
 
 // Every program of the corpus, and every example that draws no random
 // numbers, run twice: compiled by Free Pascal as a school computer would
-// compile it (fpc -Mobjfpc -Cr -Co -gl) and through pascalrun. Each reads
+// compile it (fpc -Mobjfpc -Cr -Co -gl, and -Ct, so that a recursion
+// without end stops with error 202 rather than a signal) and through
+// pascalrun. Each reads
 // NAME.in from beside it, or nothing. The screens must be equal byte for
 // byte; where the compiled program stops with a run-time error, pascalrun
 // must have printed the same before it, stop with its own (exit status 2)
@@ -35,7 +37,7 @@
 
 namespace {
 
-const QStringList fpcOptions = {"-Mobjfpc", "-Cr", "-Co", "-gl"};
+const QStringList fpcOptions = {"-Mobjfpc", "-Cr", "-Co", "-Ct", "-gl"};
 
 // A program of the corpus and what it needs to run.
 struct Subject

@@ -90,8 +90,6 @@ void TestPascalErrors::errors_data()
         "незакрытый комментарий: нет «*)»");
     row("unterminated string", "begin\n  writeln('abc);\nend.\n", 2, 11,
         "незакрытая строка: нет «'» до конца строки");
-    row("procedures", "procedure p;\nbegin\nend;\nbegin\nend.\n", 1, 1,
-        "процедуры и функции программы не поддерживаются");
     row("uses", "uses crt;\nbegin\nend.\n", 1, 1, "подключение модулей (uses) не поддерживается");
     row("string variables", "var s: string;\nbegin\nend.\n", 1, 8,
         "строковые переменные не поддерживаются");
@@ -116,8 +114,9 @@ void TestPascalErrors::errors_data()
     row("an objfpc reserved word as a name", "var property: integer;\nbegin\nend.\n", 1, 5,
         "ожидалось имя, а встретилось «property»");
     row("a reserved word the engine does not run as a name",
-        "var x: integer;\n    procedure: integer;\nbegin\nend.\n", 2, 5,
-        "процедуры и функции программы не поддерживаются");
+        "var x: integer;\n    label: integer;\nbegin\nend.\n", 2, 5, "«label» не поддерживается");
+    row("procedure as a variable's name", "var procedure: integer;\nbegin\nend.\n", 1, 5,
+        "ожидалось имя, а встретилось «procedure»");
     row("constant for limit beyond the variable's range",
         "var b: 1..5;\nbegin\n  for b := 1 to 7 do\n    writeln(b);\nend.\n", 3, 17,
         "значение 7 вне диапазона 1..5");
@@ -159,6 +158,107 @@ void TestPascalErrors::errors_data()
     row("min undeclared", "var x: integer;\nbegin\n  x := min(x, 1);\nend.\n", 3, 8,
         "неизвестное имя «min»");
     row("clrscr undeclared", "begin\n  clrscr;\nend.\n", 2, 3, "неизвестное имя «clrscr»");
+
+    // Subprograms. Free Pascal refuses each of these at the same line (the
+    // corpus's refused_call_… programs hold that against it).
+    row("too many arguments", "procedure p(x: integer);\nbegin\nend;\nbegin\n  p(1, 2);\nend.\n", 5,
+        3, "неверное число параметров в вызове «p»: объявлено 1");
+    row("an argument missing", "procedure p(x, y: integer);\nbegin\nend;\nbegin\n  p(1);\nend.\n",
+        5, 3, "неверное число параметров в вызове «p»: объявлено 2");
+    row("a real for an integer parameter",
+        "procedure p(x: integer);\nbegin\nend;\nbegin\n  p(1.5);\nend.\n", 5, 5,
+        "несовместимый тип параметра 1: ожидался integer, а получен real");
+    row("an expression for a var parameter",
+        "procedure p(var x: integer);\nbegin\nend;\nvar a: integer;\nbegin\n  p(a + 1);\nend.\n", 6,
+        5, "параметру var нужна переменная, а не выражение");
+    row("a constant for an out parameter",
+        "procedure p(out x: integer);\nbegin\nend;\nbegin\n  p(3);\nend.\n", 5, 5,
+        "параметру out нужна переменная, а не выражение");
+    row("a subrange variable for an integer var parameter",
+        "procedure p(var x: integer);\nbegin\nend;\nvar s: 1..9;\nbegin\n  p(s);\nend.\n", 6, 5,
+        "параметру var нужна переменная в точности его типа: ожидался integer, а получен 1..9");
+    row("a procedure's value",
+        "procedure p;\nbegin\nend;\nvar x: integer;\nbegin\n  x := p;\nend.\n", 6, 8,
+        "процедура «p» не возвращает значения");
+    row("exit with a value in a procedure", "procedure p;\nbegin\n  exit(1);\nend;\nbegin\nend.\n",
+        3, 8, "процедура не может вернуть значение");
+    row("exit with a value in the program", "begin\n  exit(1);\nend.\n", 2, 8,
+        "exit со значением возможен только в функции");
+    row("a const parameter changed",
+        "procedure p(const x: integer);\nbegin\n  inc(x);\nend;\nbegin\nend.\n", 3, 7,
+        "параметр const «x» нельзя изменять");
+    row("a const array passed to a var parameter",
+        "type T = array[1..2] of integer;\nprocedure q(var t: T);\nbegin\nend;\n"
+        "procedure p(const t: T);\nbegin\n  q(t);\nend;\nbegin\nend.\n",
+        7, 5, "параметр const «t» нельзя изменять");
+    row("a forward declaration without its body",
+        "procedure later; forward;\nbegin\n  later;\nend.\n", 1, 11,
+        "подпрограмма «later» объявлена заранее (forward), но не описана");
+    row("a body with another heading than its forward declaration",
+        "procedure b(n: integer); forward;\nprocedure b(n: real);\nbegin\nend;\nbegin\nend.\n", 1,
+        11,
+        "подпрограмма «b» объявлена заранее (forward), но не описана: заголовок описания не такой");
+    row("abs as a statement", "var x: integer;\nbegin\n  abs(x);\nend.\n", 3, 3,
+        "значение функции abs не используется: её вызов не может быть оператором");
+    row("a local named as a parameter",
+        "procedure p(x: integer);\nvar x: integer;\nbegin\nend;\nbegin\nend.\n", 2, 5,
+        "имя «x» уже объявлено");
+    row("a local named as its function",
+        "function f: integer;\nvar f: integer;\nbegin\nend;\nbegin\nend.\n", 2, 5,
+        "имя «f» уже объявлено");
+    row("Result in a procedure", "procedure p;\nbegin\n  Result := 1;\nend;\nbegin\nend.\n", 3, 3,
+        "неизвестное имя «Result»");
+    row("a var parameter as a for loop's variable",
+        "procedure p(var n: integer);\nbegin\n  for n := 1 to 3 do;\nend;\nbegin\nend.\n", 3, 7,
+        "переменная цикла не может быть параметром var или out");
+    row("an outer call's variable as a for loop's",
+        "procedure p;\nvar i: integer;\n  procedure q;\n  begin\n    for i := 1 to 2 do;\n  end;\n"
+        "begin\nend;\nbegin\nend.\n",
+        5, 9,
+        "переменная цикла должна быть своей переменной подпрограммы или переменной программы");
+    row("the loop's variable to a var parameter",
+        "procedure q(var x: integer);\nbegin\nend;\nvar i: integer;\nbegin\n"
+        "  for i := 1 to 2 do q(i);\nend.\n",
+        6, 24, "нельзя изменять переменную цикла «i» внутри цикла");
+    row("a matrix for an open array",
+        "procedure p(const v: array of integer);\nbegin\nend;\n"
+        "var m: array[1..2, 1..2] of integer;\nbegin\n  p(m);\nend.\n",
+        6, 5,
+        "несовместимый тип параметра 1: ожидался array of integer, а получен array[1..2, 1..2] "
+        "of integer");
+    row("an array of other elements for an open array",
+        "procedure p(const v: array of integer);\nbegin\nend;\n"
+        "var b: array[1..2] of 1..5;\nbegin\n  p(b);\nend.\n",
+        6, 5,
+        "несовместимый тип параметра 1: ожидался array of integer, а получен array[1..2] of "
+        "1..5");
+    row("array bounds in a parameter list",
+        "procedure p(a: array[1..5] of integer);\nbegin\nend;\nbegin\nend.\n", 1, 21,
+        "ожидалась «of», а встретилось «[»");
+    row("a subrange in a parameter list", "procedure p(a: 1..5);\nbegin\nend;\nbegin\nend.\n", 1,
+        16, "ожидалось имя типа, а встретилось «1»");
+    row("a whole array in an expression",
+        "procedure p(var v: array of integer);\nbegin\n  v[0] := v;\nend;\nbegin\nend.\n", 3, 11,
+        "массив v целиком не поддерживается: укажите один индекс");
+    // What Free Pascal compiles but this engine does not run.
+    row("two subprograms of one name",
+        "procedure p(a: integer);\nbegin\nend;\nprocedure p(a: real);\nbegin\nend;\nbegin\nend.\n",
+        4, 11,
+        "подпрограмма «p» уже объявлена; несколько подпрограмм с одним именем не поддерживаются");
+    row("a parameter's default value", "procedure p(a: integer = 5);\nbegin\nend;\nbegin\nend.\n",
+        1, 24, "значения параметров по умолчанию не поддерживаются");
+    row("an untyped var parameter", "procedure p(var x);\nbegin\nend;\nbegin\nend.\n", 1, 18,
+        "параметры без типа не поддерживаются");
+    row("a function returning an array",
+        "type T = array[1..2] of integer;\nfunction f: T;\nbegin\nend;\nbegin\nend.\n", 2, 13,
+        "функции, возвращающие массив, не поддерживаются");
+    row("an open array of arrays",
+        "type T = array[1..2] of integer;\nprocedure p(v: array of T);\nbegin\nend;\nbegin\nend.\n",
+        2, 25, "открытые массивы массивов не поддерживаются");
+    row("a record parameter", "procedure p(r: record end);\nbegin\nend;\nbegin\nend.\n", 1, 16,
+        "записи (record) не поддерживаются");
+    row("a string parameter", "procedure p(s: string);\nbegin\nend;\nbegin\nend.\n", 1, 16,
+        "строковые переменные не поддерживаются");
 }
 
 void TestPascalErrors::errors()

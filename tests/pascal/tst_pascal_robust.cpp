@@ -144,7 +144,12 @@ public:
         text +=
             QStringLiteral("var\n  i, j, k, n: integer;\n  r, s: real;\n  f: boolean;\n  c: char;\n"
                            "  a: array[1..5] of integer;\n  b: array[0..M, -1..2] of integer;\n"
-                           "  x: array[1..3] of real;\nbegin\n");
+                           "  x: array[1..3] of real;\n");
+        if (m_dice.chance(60)) {
+            for (int count = 1 + m_dice.below(3); count > 0; --count)
+                text += subprogram();
+        }
+        text += QStringLiteral("begin\n");
         if (m_dice.chance(30))
             text += QStringLiteral("  randomize;\n");
         const int statements = 1 + m_dice.below(12);
@@ -158,12 +163,61 @@ private:
 
     static QString indent(int level) { return {qsizetype(2) * level, QLatin1Char(' ')}; }
 
+    // A procedure or a function over the program's variables and its own:
+    // value, var and open array parameters, a local array, calls of those
+    // declared before it and of itself, mostly with a bound.
+    QString subprogram()
+    {
+        const int number = int(m_procedures.size() + m_functions.size());
+        const bool function = m_dice.chance(50);
+        const QString name = QStringLiteral("%1%2").arg(function ? "F" : "P").arg(number);
+        const bool open = m_dice.chance(25);
+        QString text = QStringLiteral("%1 %2(p: integer; var q: integer%3)%4;\n")
+                           .arg(function ? "function" : "procedure", name,
+                                open ? QStringLiteral("; const v: array of integer") : QString(),
+                                function ? QStringLiteral(": integer") : QString());
+        text += QStringLiteral("var\n  u: integer;\n  w: array[1..3] of integer;\nbegin\n");
+        // It may call itself: the call sees its own heading.
+        (function ? m_functions : m_procedures) << Callee{name, open};
+        m_locals = {"p", "q", "u"};
+        if (open)
+            m_locals << QStringLiteral("v[0]") << QStringLiteral("high(v)");
+        if (m_dice.chance(70))
+            text += QStringLiteral("  if p <= 0 then\n    exit;\n");
+        for (int count = 1 + m_dice.below(4); count > 0; --count)
+            text += statement(2, 1, false);
+        if (function)
+            text += QStringLiteral("  %1 := %2;\n").arg(name, integerExpression(2));
+        m_locals.clear();
+        return text + QStringLiteral("end;\n");
+    }
+
+    QString arguments(const QString &name, bool open)
+    {
+        const bool inside = !m_locals.isEmpty();
+        return QStringLiteral("%1(%2, %3%4)")
+            .arg(name, inside && m_dice.chance(80) ? QStringLiteral("p - 1") : integerExpression(1),
+                 inside ? m_dice.pick(QList<QString>{"n", "a[2]", "b[0, 1]", "u", "q"})
+                        : m_dice.pick(QList<QString>{"n", "a[2]", "b[0, 1]"}),
+                 open ? QStringLiteral(", a") : QString());
+    }
+
     QString integerExpression(int depth)
     {
-        const int choice = m_dice.below(depth > 0 ? 14 : 5);
+        const int choice = m_dice.below(depth > 0 ? 16 : 5);
         switch (choice) {
         case 0: return number();
-        case 1: return m_dice.pick(QList<QString>{"i", "j", "k", "n", "M"});
+        case 1:
+            if (!m_locals.isEmpty() && m_dice.chance(60))
+                return m_dice.pick(m_locals);
+            return m_dice.pick(QList<QString>{"i", "j", "k", "n", "M"});
+        case 14:
+        case 15:
+            if (!m_functions.isEmpty()) {
+                const Callee &callee = m_dice.pick(m_functions);
+                return arguments(callee.name, callee.open);
+            }
+            return number();
         case 2: return QStringLiteral("a[%1]").arg(index(1, 5, depth));
         case 3: return QStringLiteral("t[%1]").arg(index(1, 3, depth));
         case 4: return QString::number(m_dice.below(2000000000) * (m_dice.chance(50) ? 1 : -1));
@@ -256,6 +310,8 @@ private:
 
     QString target()
     {
+        if (!m_locals.isEmpty() && m_dice.chance(30))
+            return m_dice.pick(QList<QString>{"u", "q", "w[2]", "p"});
         // The loops count with i, j and k; assigning to one inside its loop
         // is an error before the run, so it is rare here.
         switch (m_dice.below(10)) {
@@ -330,7 +386,12 @@ private:
         case 11:
         case 12: return ifStatement(depth, level, inLoop);
         case 13: return caseStatement(depth, level, inLoop);
-        case 14: return pad + QStringLiteral(";\n");
+        case 14:
+            if (!m_procedures.isEmpty() && m_dice.chance(70)) {
+                const Callee &callee = m_dice.pick(m_procedures);
+                return pad + arguments(callee.name, callee.open) + QStringLiteral(";\n");
+            }
+            return pad + QStringLiteral(";\n");
         default: return block(depth - 1, level, inLoop);
         }
     }
@@ -392,7 +453,16 @@ private:
         return text + indent(level) + QStringLiteral("end;\n");
     }
 
+    struct Callee
+    {
+        QString name;
+        bool open = false; // takes an open array too
+    };
+
     Dice &m_dice;
+    QList<Callee> m_procedures;
+    QList<Callee> m_functions;
+    QList<QString> m_locals; // the names of the subprogram being made
 };
 
 // Hands a waiting run "1", or "2.5" when that is refused; returns what went
@@ -678,6 +748,20 @@ void tst_pascal_robust::deepAndLong_data()
     QTest::newRow("10,000 nested comments") << head + repeated("{ (* ", 10000) + "\nend.\n";
     QTest::newRow("100,000 write arguments")
         << head + "  writeln(x" + repeated(", x", 99999) + ");\nend.\n";
+    QTest::newRow("10,000 nested procedures")
+        << "program deep;\n" + repeated("procedure p;\n", 10000) + repeated("begin end;\n", 10000)
+               + "begin\nend.\n";
+    const QString function =
+        QStringLiteral("program deep;\nvar\n  x: integer;\nfunction f(n: integer): integer;\n"
+                       "begin\n  f := n + 1\nend;\nbegin\n");
+    QTest::newRow("10,000 nested calls")
+        << function + "  x := " + repeated("f(", 10000) + "1" + repeated(")", 10000) + ";\nend.\n";
+    QTest::newRow("100 nested calls")
+        << function + "  x := " + repeated("f(", 100) + "1" + repeated(")", 100) + ";\nend.\n";
+    QTest::newRow("10,000 calls in a sum")
+        << function + "  x := f(1)" + repeated(" + f(x)", 9999) + ";\n  writeln(x);\nend.\n";
+    QTest::newRow("10,000 parameters") << "program deep;\nprocedure p(a" + repeated(", a", 9999)
+                                              + ": integer);\nbegin\nend;\n" + "begin\nend.\n";
 }
 
 void tst_pascal_robust::deepAndLong()

@@ -3,11 +3,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Short programs and the steps a viewer sees of them, written in the form
-// `pascalrun --steps` prints: `LINE W:written R:read L:loops`. The expected
+// `pascalrun --steps` prints: `LINE W:written R:read L:loops`, and for a
+// program with subprograms ` C:Name@LINE>…`, the active calls. The expected
 // steps follow the stepping rules by hand (a for line on entry and after
 // every pass, the final test writing nothing; indices and a for loop's own
-// variable never read; both read and written counts as written); screens
-// and run-time stops are Free Pascal's (fpc -Mobjfpc -Cr -Co).
+// variable never read; both read and written counts as written; a call a
+// step at its line that writes the value parameters, the final end a step
+// of its own); screens and run-time stops are Free Pascal's (fpc -Mobjfpc
+// -Cr -Co).
 
 #include "pascal/Program.h"
 #include "pascal/Run.h"
@@ -39,6 +42,16 @@ QString names(const Program &program, const std::vector<Access> &accesses)
     return list.isEmpty() ? QStringLiteral("-") : list.join(u',');
 }
 
+QString calls(const Program &program, const Step &step)
+{
+    QStringList active;
+    for (const Call *call : step.calls())
+        active << QStringLiteral("%1@%2")
+                      .arg(program.subprograms()[std::size_t(call->subprogram)].name)
+                      .arg(call->line);
+    return active.isEmpty() ? QStringLiteral("-") : active.join(u'>');
+}
+
 QString describe(const Program &program, const Step &step)
 {
     if (step.kind == Step::Kind::Ended)
@@ -50,6 +63,8 @@ QString describe(const Program &program, const Step &step)
                        .arg(step.line)
                        .arg(names(program, step.written), names(program, step.read),
                             loops.isEmpty() ? QStringLiteral("-") : loops.join(u','));
+    if (!program.subprograms().empty())
+        text += QStringLiteral(" C:") + calls(program, step);
     if (step.kind == Step::Kind::WaitingForInput)
         text += QStringLiteral(" waits");
     if (step.kind == Step::Kind::RuntimeError)
@@ -97,6 +112,8 @@ class TestPascalSteps : public QObject
 private slots:
     void steps_data();
     void steps();
+    void callSteps_data();
+    void callSteps();
     void runtimeErrors_data();
     void runtimeErrors();
     void streamInput_data();
@@ -112,6 +129,12 @@ private slots:
     void finalStepRepeats();
     void valuesAndSpelling();
     void tightLoopNeverEnds();
+    void subprogramsAndTheirVariables();
+    void callsOfAStep();
+    void stepOverAndOut();
+    void copyInsideARecursion();
+    void endlessRecursionStops_data();
+    void endlessRecursionStops();
 };
 
 void TestPascalSteps::steps_data()
@@ -356,6 +379,220 @@ void TestPascalSteps::steps()
     QCOMPARE(outcome.error, QString());
 }
 
+void TestPascalSteps::callSteps_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("screen");
+
+    QTest::newRow("var parameters write the caller's cells")
+        << QStringLiteral("var a: array[1..3] of integer;\n"
+                          "procedure Swap(var x, y: integer);\n"
+                          "var t: integer;\n"
+                          "begin\n"
+                          "  t := x;\n"
+                          "  x := y;\n"
+                          "  y := t\n"
+                          "end;\n"
+                          "begin\n"
+                          "  a[1] := 5; a[3] := 7;\n"
+                          "  Swap(a[1], a[3]);\n"
+                          "  writeln(a[1], ' ', a[3])\n"
+                          "end.\n")
+        << QStringList{"10 W:a[1] R:- L:- C:-",
+                       "10 W:a[3] R:- L:- C:-",
+                       "11 W:- R:- L:- C:Swap@11",
+                       "5 W:Swap.t R:a[1] L:- C:Swap@11",
+                       "6 W:a[1] R:a[3] L:- C:Swap@11",
+                       "7 W:a[3] R:Swap.t L:- C:Swap@11",
+                       "8 W:- R:- L:- C:Swap@11",
+                       "12 W:- R:a[1],a[3] L:- C:-",
+                       "end"}
+        << QStringLiteral("7 5\n");
+
+    QTest::newRow("a function twice in an assignment, which comes after both")
+        << QStringLiteral("var s: integer;\n"
+                          "function Sq(n: integer): integer;\n"
+                          "begin\n"
+                          "  Sq := n * n\n"
+                          "end;\n"
+                          "begin\n"
+                          "  s := Sq(3) + Sq(4);\n"
+                          "  writeln(s)\n"
+                          "end.\n")
+        << QStringList{"7 W:Sq.n R:- L:- C:Sq@7",
+                       "4 W:Sq.Result R:Sq.n L:- C:Sq@7",
+                       "5 W:Sq.Result R:- L:- C:Sq@7",
+                       "7 W:Sq.n R:- L:- C:Sq@7",
+                       "4 W:Sq.Result R:Sq.n L:- C:Sq@7",
+                       "5 W:Sq.Result R:- L:- C:Sq@7",
+                       "7 W:s R:- L:- C:-",
+                       "8 W:- R:s L:- C:-",
+                       "end"}
+        << QStringLiteral("25\n");
+
+    QTest::newRow("recursion: each call its own n")
+        << QStringLiteral("function Fact(n: integer): integer;\n"
+                          "begin\n"
+                          "  if n <= 1 then Fact := 1\n"
+                          "  else Fact := n * Fact(n - 1)\n"
+                          "end;\n"
+                          "begin\n"
+                          "  writeln(Fact(2))\n"
+                          "end.\n")
+        << QStringList{"7 W:Fact.n R:- L:- C:Fact@7",
+                       "3 W:- R:Fact.n L:- C:Fact@7",
+                       "4 W:Fact.n R:Fact.n L:- C:Fact@7>Fact@4",
+                       "3 W:- R:Fact.n L:- C:Fact@7>Fact@4",
+                       "3 W:Fact.Result R:- L:- C:Fact@7>Fact@4",
+                       "5 W:Fact.Result R:- L:- C:Fact@7>Fact@4",
+                       "4 W:Fact.Result R:- L:- C:Fact@7",
+                       "5 W:Fact.Result R:- L:- C:Fact@7",
+                       "7 W:- R:- L:- C:-",
+                       "end"}
+        << QStringLiteral("2\n");
+
+    QTest::newRow("a nested procedure's names and its outer call's parameter")
+        << QStringLiteral("var total: integer;\n"
+                          "procedure Report(n: integer);\n"
+                          "  procedure Take(x: integer);\n"
+                          "  begin\n"
+                          "    total := total + x * n\n"
+                          "  end;\n"
+                          "begin\n"
+                          "  Take(n + 1)\n"
+                          "end;\n"
+                          "begin\n"
+                          "  total := 0;\n"
+                          "  Report(2);\n"
+                          "  writeln(total)\n"
+                          "end.\n")
+        << QStringList{"11 W:total R:- L:- C:-",
+                       "12 W:Report.n R:- L:- C:Report@12",
+                       "8 W:Take.x R:Report.n L:- C:Report@12>Take@8",
+                       "5 W:total R:Take.x,Report.n L:- C:Report@12>Take@8",
+                       "6 W:- R:- L:- C:Report@12>Take@8",
+                       "9 W:- R:- L:- C:Report@12",
+                       "13 W:- R:total L:- C:-",
+                       "end"}
+        << QStringLiteral("6\n");
+
+    QTest::newRow("write prints what comes before a call first") << QStringLiteral(
+        "function Two: integer;\n"
+        "begin\n"
+        "  writeln('in Two');\n"
+        "  Two := 2\n"
+        "end;\n"
+        "begin\n"
+        "  writeln('a', Two, 'b')\n"
+        "end.\n") << QStringList{"7 W:- R:- L:- C:Two@7",
+                                 "3 W:- R:- L:- C:Two@7",
+                                 "4 W:Two.Result R:- L:- C:Two@7",
+                                 "5 W:Two.Result R:- L:- C:Two@7",
+                                 "7 W:- R:- L:- C:-",
+                                 "end"} << QStringLiteral("ain Two\n2b\n");
+
+    QTest::newRow("a while condition that calls: the call's own loops only")
+        << QStringLiteral("var i: integer;\n"
+                          "function Big(k: integer): boolean;\n"
+                          "var j: integer;\n"
+                          "begin\n"
+                          "  Big := false;\n"
+                          "  for j := 1 to 1 do\n"
+                          "    Big := k > 2\n"
+                          "end;\n"
+                          "begin\n"
+                          "  i := 0;\n"
+                          "  while (i < 9) and not Big(i) do\n"
+                          "    i := i + 3;\n"
+                          "end.\n")
+        << QStringList{"10 W:i R:- L:- C:-",
+                       "11 W:Big.k R:i L:- C:Big@11",
+                       "5 W:Big.Result R:- L:- C:Big@11",
+                       "6 W:Big.j R:- L:6-7 C:Big@11",
+                       "7 W:Big.Result R:Big.k L:6-7 C:Big@11",
+                       "6 W:- R:- L:6-7 C:Big@11",
+                       "8 W:Big.Result R:- L:- C:Big@11",
+                       "11 W:- R:- L:11-12 C:-",
+                       "12 W:i R:- L:11-12 C:-",
+                       "11 W:Big.k R:i L:- C:Big@11",
+                       "5 W:Big.Result R:- L:- C:Big@11",
+                       "6 W:Big.j R:- L:6-7 C:Big@11",
+                       "7 W:Big.Result R:Big.k L:6-7 C:Big@11",
+                       "6 W:- R:- L:6-7 C:Big@11",
+                       "8 W:Big.Result R:- L:- C:Big@11",
+                       "11 W:- R:- L:11-12 C:-",
+                       "end"}
+        << QString();
+
+    QTest::newRow("and and or call nothing they skip")
+        << QStringLiteral("var i: integer;\n"
+                          "function Big(k: integer): boolean;\n"
+                          "begin\n"
+                          "  Big := k > 2\n"
+                          "end;\n"
+                          "begin\n"
+                          "  i := 0;\n"
+                          "  if (i > 0) and Big(i) then i := 1;\n"
+                          "  if (i = 0) or Big(i) then i := 2\n"
+                          "end.\n")
+        << QStringList{"7 W:i R:- L:- C:-", "8 W:- R:i L:- C:-", "9 W:- R:i L:- C:-",
+                       "9 W:i R:- L:- C:-", "end"}
+        << QString();
+
+    QTest::newRow("exit with a value, through a const open array")
+        << QStringLiteral("var a: array[1..4] of integer;\n"
+                          "function Find(const v: array of integer; x: integer): integer;\n"
+                          "var k: integer;\n"
+                          "begin\n"
+                          "  for k := 0 to high(v) do\n"
+                          "    if v[k] = x then exit(k);\n"
+                          "  Find := -1\n"
+                          "end;\n"
+                          "begin\n"
+                          "  a[1] := 4; a[2] := 8;\n"
+                          "  writeln(Find(a, 8))\n"
+                          "end.\n")
+        << QStringList{"10 W:a[1] R:- L:- C:-",
+                       "10 W:a[2] R:- L:- C:-",
+                       "11 W:Find.x R:- L:- C:Find@11",
+                       "5 W:Find.k R:- L:5-6 C:Find@11",
+                       "6 W:- R:a[1],Find.x L:5-6 C:Find@11",
+                       "5 W:Find.k R:- L:5-6 C:Find@11",
+                       "6 W:- R:a[2],Find.x L:5-6 C:Find@11",
+                       "6 W:Find.Result R:Find.k L:5-6 C:Find@11",
+                       "8 W:Find.Result R:- L:- C:Find@11",
+                       "11 W:- R:- L:- C:-",
+                       "end"}
+        << QStringLiteral("1\n");
+
+    QTest::newRow("an array by value: its cells read, the copy's written")
+        << QStringLiteral("type TPair = array[1..2] of integer;\n"
+                          "var p: TPair;\n"
+                          "procedure Show(q: TPair);\n"
+                          "begin\n"
+                          "  q[1] := 0\n"
+                          "end;\n"
+                          "begin\n"
+                          "  p[1] := 3;\n"
+                          "  Show(p)\n"
+                          "end.\n")
+        << QStringList{"8 W:p[1] R:- L:- C:-", "9 W:Show.q[1],Show.q[2] R:p[1],p[2] L:- C:Show@9",
+                       "5 W:Show.q[1] R:- L:- C:Show@9", "6 W:- R:- L:- C:Show@9", "end"}
+        << QString();
+}
+
+void TestPascalSteps::callSteps()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, screen);
+    const Outcome outcome = runToEnd(source);
+    QCOMPARE(outcome.steps, expected);
+    QCOMPARE(outcome.screen, screen);
+    QCOMPARE(outcome.error, QString());
+}
+
 void TestPascalSteps::runtimeErrors_data()
 {
     QTest::addColumn<QString>("source");
@@ -501,6 +738,61 @@ void TestPascalSteps::runtimeErrors_data()
                           "end.\n")
         << QString() << QStringLiteral("Строка 4: значение 0 вне диапазона 1..5")
         << QStringLiteral("4 W:- R:n L:4-5 error");
+    // Inside a call the step stops at the failing line with the calls active.
+    QTest::newRow("an index inside a call")
+        << QStringLiteral("var a: array[1..2] of integer;\n"
+                          "procedure Put(k: integer);\n"
+                          "begin\n"
+                          "  a[k] := 1\n"
+                          "end;\n"
+                          "procedure Twice(k: integer);\n"
+                          "begin\n"
+                          "  Put(k); Put(k + 1)\n"
+                          "end;\n"
+                          "begin\n"
+                          "  Twice(2)\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 4: индекс 3 вне границ массива a [1..2]")
+        << QStringLiteral("4 W:- R:- L:- C:Twice@11>Put@8 error");
+    // Free Pascal checks a value parameter's range in the caller: no call
+    // begins.
+    QTest::newRow("a value outside a parameter's range")
+        << QStringLiteral("type TDigit = 0..9;\n"
+                          "var n: integer;\n"
+                          "procedure Say(d: TDigit);\n"
+                          "begin\n"
+                          "  writeln(d)\n"
+                          "end;\n"
+                          "begin\n"
+                          "  n := 12;\n"
+                          "  Say(n)\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 9: значение 12 вне диапазона 0..9")
+        << QStringLiteral("9 W:- R:n L:- C:- error");
+    // Free Pascal's x87 stops at its next operation, inside the call: the
+    // engine stops at the call, as an assignment of the value would.
+    QTest::newRow("a real beyond a real parameter's range")
+        << QStringLiteral("var r: real;\n"
+                          "procedure Show(x: real);\n"
+                          "begin\n"
+                          "  writeln(x)\n"
+                          "end;\n"
+                          "begin\n"
+                          "  r := 1e300;\n"
+                          "  Show(r * 0.1 * 1e10)\n"
+                          "end.\n")
+        << QString() << QStringLiteral("Строка 8: переполнение вещественного числа")
+        << QStringLiteral("8 W:- R:r L:- C:- error");
+    QTest::newRow("a division in a function inside write")
+        << QStringLiteral("function Share(t, p: integer): integer;\n"
+                          "begin\n"
+                          "  Share := t div p\n"
+                          "end;\n"
+                          "begin\n"
+                          "  writeln('12 / 0 = ', Share(12, 0))\n"
+                          "end.\n")
+        << QStringLiteral("12 / 0 = ") << QStringLiteral("Строка 3: деление на ноль")
+        << QStringLiteral("3 W:- R:Share.t,Share.p L:- C:Share@6 error");
 }
 
 void TestPascalSteps::runtimeErrors()
@@ -860,6 +1152,317 @@ void TestPascalSteps::tightLoopNeverEnds()
     for (int k = 0; k < 100000; ++k)
         QVERIFY(run.step().kind == Step::Kind::Statement);
     QCOMPARE(run.stepCount(), 100000u);
+}
+
+// What a viewer lays its blocks out from: each subprogram's parameters,
+// result and locals, with their kinds and owners.
+void TestPascalSteps::subprogramsAndTheirVariables()
+{
+    const auto program = compiled(QStringLiteral("type TRow = array[1..3] of integer;\n"
+                                                 "var g: integer;\n"
+                                                 "function MaxOf(const v: array of integer;\n"
+                                                 "  var at: integer; r: TRow): integer;\n"
+                                                 "const count: integer = 0;\n"
+                                                 "var k: integer;\n"
+                                                 "  procedure Note(out x: integer);\n"
+                                                 "  begin\n"
+                                                 "    x := 1\n"
+                                                 "  end;\n"
+                                                 "begin\n"
+                                                 "  MaxOf := 0\n"
+                                                 "end;\n"
+                                                 "begin\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    const std::vector<Subprogram> &subprograms = program->subprograms();
+    QCOMPARE(subprograms.size(), 2u);
+    const Subprogram &maxOf = subprograms[0];
+    QCOMPARE(maxOf.name, QStringLiteral("MaxOf"));
+    QCOMPARE(maxOf.line, 3);
+    QCOMPARE(maxOf.endLine, 13);
+    QVERIFY(maxOf.function);
+    QCOMPARE(maxOf.parent, -1);
+    QCOMPARE(subprograms[1].name, QStringLiteral("Note"));
+    QCOMPARE(subprograms[1].parent, 0);
+    QCOMPARE(subprograms[1].endLine, 10);
+    QVERIFY(!subprograms[1].function);
+
+    const auto describeVariable = [&program](int index) {
+        const Variable &variable = program->variables()[std::size_t(index)];
+        static const char *const kinds[] = {"global", "value",  "var",   "const",
+                                            "out",    "result", "local", "static"};
+        return QStringLiteral("%1 %2%3%4")
+            .arg(program->spell(Reference{Location{index, {0, 0}, 0}, 0}),
+                 kinds[int(variable.kind)],
+                 variable.openArray ? QStringLiteral(" open") : QString(),
+                 variable.isReference() ? QStringLiteral(" reference") : QString());
+    };
+    QStringList parameters;
+    for (const int index : maxOf.parameters)
+        parameters << describeVariable(index);
+    QCOMPARE(parameters, (QStringList{"MaxOf.v const open reference", "MaxOf.at var reference",
+                                      "MaxOf.r value"}));
+    QCOMPARE(describeVariable(maxOf.result), QStringLiteral("MaxOf.Result result"));
+    QStringList locals;
+    for (const int index : maxOf.locals)
+        locals << describeVariable(index);
+    QCOMPARE(locals, (QStringList{"MaxOf.count static", "MaxOf.k local"}));
+    QCOMPARE(describeVariable(subprograms[1].parameters[0]),
+             QStringLiteral("Note.x out reference"));
+    QCOMPARE(program->variableIndex(QStringLiteral("G")), 0);
+    QCOMPARE(program->variableIndex(QStringLiteral("k")), -1);
+}
+
+// The steps a viewer draws the calls from: the chain of active calls, what
+// each by-reference parameter stands for, and the parameter a write went
+// through.
+void TestPascalSteps::callsOfAStep()
+{
+    const auto program =
+        compiled(QStringLiteral("var m: array[1..2, 1..3] of integer;\n"
+                                "  a: array[1..4] of integer;\n"
+                                "procedure Mark(var cell: integer);\n"
+                                "begin\n"
+                                "  cell := 9\n"
+                                "end;\n"
+                                "procedure Row(var r: array of integer; n: integer);\n"
+                                "begin\n"
+                                "  Mark(r[n])\n"
+                                "end;\n"
+                                "begin\n"
+                                "  Row(m[2], 1);\n"
+                                "  Mark(a[3])\n"
+                                "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    const int m = program->variableIndex(QStringLiteral("m"));
+    const int r = program->subprograms()[1].parameters[0];
+    const int cell = program->subprograms()[0].parameters[0];
+
+    Step step = run.step(); // Row(m[2], 1)
+    QCOMPARE(step.calling, Step::Calling::Enters);
+    QCOMPARE(step.depth, 1);
+    QCOMPARE(step.line, 12);
+    QVERIFY(step.call);
+    QCOMPARE(step.call->number, 1u);
+    QCOMPARE(step.call->line, 12);
+    QCOMPARE(step.call->arguments.size(), 2u);
+    QCOMPARE(program->spell(step.call->arguments[0].reference), QStringLiteral("m[2]"));
+    QCOMPARE(step.call->arguments[0].length, 3);
+    QCOMPARE(step.call->arguments[1].reference.target.variable, -1);
+    const std::vector<IndexRange> ranges = run.ranges(r, 0);
+    QCOMPARE(ranges.size(), 1u);
+    QCOMPARE(ranges[0].low, 0);
+    QCOMPARE(ranges[0].high, 2);
+
+    step = run.step(); // Mark(r[n]): r[1] stands for m[2, 2]
+    QCOMPARE(step.calling, Step::Calling::Enters);
+    QCOMPARE(step.depth, 2);
+    const std::vector<const Call *> active = step.calls();
+    QCOMPARE(active.size(), 2u);
+    QCOMPARE(active[0]->line, 12);
+    QCOMPARE(active[1]->line, 9);
+    QCOMPARE(active[1]->number, 2u);
+    QCOMPARE(active[1]->caller.get(), active[0]);
+    QCOMPARE(program->spell(step.call->arguments[0].reference), QStringLiteral("m[2, 2]"));
+
+    step = run.step(); // cell := 9
+    QCOMPARE(step.calling, Step::Calling::None);
+    QCOMPARE(step.written.size(), 1u);
+    QCOMPARE(program->spell(step.written[0].where), QStringLiteral("m[2, 2]"));
+    QCOMPARE(step.written[0].value.integer, 9);
+    QCOMPARE(step.written[0].via, (Location{cell, {0, 0}, 1}));
+    QCOMPARE(run.value(Location{cell, {0, 0}, 1}).integer, 9);
+    QCOMPARE(run.value(Location{m, {2, 2}, -1}).integer, 9);
+    QCOMPARE(run.value(Location{r, {1, 0}, 0}).integer, 9);
+
+    step = run.step(); // Mark's end
+    QCOMPARE(step.calling, Step::Calling::Returns);
+    QCOMPARE(step.depth, 2);
+    QCOMPARE(step.line, 6);
+    QCOMPARE(run.depth(), 2);
+    step = run.step(); // Row's end: Mark's call has gone
+    QCOMPARE(step.calling, Step::Calling::Returns);
+    QCOMPARE(step.depth, 1);
+    QCOMPARE(step.line, 10);
+    QCOMPARE(run.value(Location{cell, {0, 0}, 1}).integer, 0);
+
+    step = run.step(); // Mark(a[3]) from the program
+    QCOMPARE(step.depth, 1);
+    QCOMPARE(step.call->number, 3u);
+    QCOMPARE(program->spell(step.call->arguments[0].reference), QStringLiteral("a[3]"));
+    QVERIFY(!step.call->caller);
+    run.step();
+    run.step();
+    step = run.step();
+    QCOMPARE(step.kind, Step::Kind::Ended);
+    QVERIFY(!step.call);
+    QCOMPARE(step.depth, 0);
+}
+
+namespace {
+
+// Stepping over a call as a viewer does it with the step's depth: from a
+// step at depth d, on to the first step at depth d or less, so that a
+// statement's calls and its own step are one step. Stepping out: on to the
+// running call's return step.
+Step stepOver(Run &run, int depth)
+{
+    Step step = run.step();
+    while (step.kind == Step::Kind::Statement && step.depth > depth)
+        step = run.step();
+    return step;
+}
+
+Step stepOut(Run &run, int depth)
+{
+    Step step = run.step();
+    while (step.kind == Step::Kind::Statement
+           && !(step.calling == Step::Calling::Returns && step.depth == depth))
+        step = run.step();
+    return step;
+}
+
+} // namespace
+
+void TestPascalSteps::stepOverAndOut()
+{
+    const auto program = compiled(QStringLiteral("var x: integer;\n"
+                                                 "function Fib(n: integer): integer;\n"
+                                                 "begin\n"
+                                                 "  if n < 2 then\n"
+                                                 "    Fib := n\n"
+                                                 "  else\n"
+                                                 "    Fib := Fib(n - 1) + Fib(n - 2)\n"
+                                                 "end;\n"
+                                                 "begin\n"
+                                                 "  x := 1;\n"
+                                                 "  x := Fib(6) + x;\n"
+                                                 "  writeln(x)\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    Step step = run.step();
+    QCOMPARE(step.line, 10);
+    // Over: Fib(6)'s 25 calls and the assignment are one step.
+    step = stepOver(run, step.depth);
+    QCOMPARE(step.line, 11);
+    QCOMPARE(step.depth, 0);
+    QCOMPARE(step.written.size(), 1u);
+    QCOMPARE(step.written[0].value.integer, 9);
+    step = stepOver(run, step.depth);
+    QCOMPARE(step.line, 12);
+    QCOMPARE(step.output, QStringLiteral("9\n"));
+
+    // Into the call, down two levels, and out of the innermost.
+    Run again(program);
+    again.step();
+    step = again.step(); // the call Fib(6)
+    QCOMPARE(step.depth, 1);
+    again.step();        // if n < 2
+    step = again.step(); // Fib(5)
+    QCOMPARE(step.depth, 2);
+    step = stepOut(again, 2); // to Fib(5)'s return
+    QCOMPARE(step.line, 8);
+    QCOMPARE(step.depth, 2);
+    QCOMPARE(step.written[0].value.integer, 5);
+    step = again.step(); // Fib(4), the second call of line 7
+    QCOMPARE(step.calling, Step::Calling::Enters);
+    QCOMPARE(step.depth, 2);
+    QCOMPARE(step.call->line, 7);
+    step = stepOver(again, 1); // Fib(4) and the assignment
+    QCOMPARE(step.line, 7);
+    QCOMPARE(step.depth, 1);
+    QCOMPARE(step.written[0].value.integer, 8);
+}
+
+// A viewer goes back by running a copy kept from earlier: a copy made deep
+// in a recursion carries every call's frame and goes on as the run does.
+void TestPascalSteps::copyInsideARecursion()
+{
+    const auto program = compiled(QStringLiteral("procedure Hanoi(n: integer; a, b, c: char);\n"
+                                                 "var moved: integer;\n"
+                                                 "begin\n"
+                                                 "  if n > 0 then\n"
+                                                 "  begin\n"
+                                                 "    Hanoi(n - 1, a, c, b);\n"
+                                                 "    moved := n;\n"
+                                                 "    writeln(a, '>', c, ' ', moved);\n"
+                                                 "    Hanoi(n - 1, b, a, c)\n"
+                                                 "  end\n"
+                                                 "end;\n"
+                                                 "begin\n"
+                                                 "  Hanoi(3, 'A', 'B', 'C')\n"
+                                                 "end.\n"));
+    QVERIFY(program);
+    Run run(program);
+    for (int k = 0; k < 20; ++k)
+        run.step();
+    QVERIFY(run.depth() >= 2);
+    Run copy = run;
+    QCOMPARE(copy.depth(), run.depth());
+    QString original;
+    QString copied;
+    QStringList originalSteps;
+    QStringList copiedSteps;
+    while (!run.isOver()) {
+        const Step step = run.step();
+        original += step.output;
+        originalSteps << describe(*program, step);
+    }
+    while (!copy.isOver()) {
+        const Step step = copy.step();
+        copied += step.output;
+        copiedSteps << describe(*program, step);
+    }
+    QCOMPARE(copiedSteps, originalSteps);
+    QCOMPARE(copied, original);
+    QVERIFY(original.endsWith(QStringLiteral("A>C 1\n")));
+}
+
+// A recursion without an end stops with Free Pascal's stack overflow at the
+// line of the recursive call, at a depth the calls' cells bound: 2,000,000
+// cells, 8 more counted for each call.
+void TestPascalSteps::endlessRecursionStops_data()
+{
+    QTest::addColumn<QString>("locals");
+    QTest::addColumn<int>("cellsPerCall");
+    QTest::newRow("a parameter only") << QString() << 1;
+    QTest::newRow("a 100-cell array each")
+        << QStringLiteral("var a: array[1..100] of integer;\n") << 101;
+}
+
+void TestPascalSteps::endlessRecursionStops()
+{
+    QFETCH(QString, locals);
+    QFETCH(int, cellsPerCall);
+    const auto program = compiled(QStringLiteral("procedure Down(n: integer);\n"
+                                                 "%1"
+                                                 "begin\n"
+                                                 "  Down(n + 1)\n"
+                                                 "end;\n"
+                                                 "begin\n"
+                                                 "  Down(1)\n"
+                                                 "end.\n")
+                                      .arg(locals));
+    QVERIFY(program);
+    const int lineOfTheCall = locals.isEmpty() ? 3 : 4;
+    Run run(program);
+    Step step;
+    do
+        step = run.step();
+    while (step.kind == Step::Kind::Statement);
+    QCOMPARE(step.kind, Step::Kind::RuntimeError);
+    QCOMPARE(step.line, lineOfTheCall);
+    QCOMPARE(step.error,
+             QStringLiteral("Строка %1: переполнение стека (ошибка 202): вызовов слишком много, "
+                            "рекурсия не кончается?")
+                 .arg(lineOfTheCall));
+    const int deepest = 2000000 / (cellsPerCall + 8);
+    QCOMPARE(step.depth, deepest);
+    QCOMPARE(int(step.calls().size()), deepest);
+    QVERIFY(run.footprint() < std::size_t(deepest) * (cellsPerCall * 8 + 1024));
+    QVERIFY(run.isOver());
 }
 
 QTEST_GUILESS_MAIN(TestPascalSteps)

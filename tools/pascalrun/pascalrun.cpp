@@ -6,7 +6,10 @@
 //                         input, standard output shows its screen in UTF-8
 // pascalrun --steps FILE  prints one line per step instead:
 //                         LINE W:names R:names L:first-last,...
-//                         ("-" for an empty list) and "end" for the end
+//                         ("-" for an empty list) and "end" for the end; a
+//                         program with subprograms adds C:Name@LINE>...,
+//                         the active calls outermost first with the lines
+//                         they were called from
 //
 // Exits 0 when the program ends, 1 for an error before the run (the message
 // on standard error names the line and column), 2 for a run-time error (the
@@ -59,11 +62,25 @@ QString loops(const std::vector<pascal::LoopLines> &running)
     return spans.join(QLatin1Char(','));
 }
 
+QString calls(const pascal::Program &program, const pascal::Step &step)
+{
+    QStringList active;
+    for (const pascal::Call *call : step.calls())
+        active << QStringLiteral("%1@%2")
+                      .arg(program.subprograms()[std::size_t(call->subprogram)].name)
+                      .arg(call->line);
+    return active.isEmpty() ? QStringLiteral("-") : active.join(QLatin1Char('>'));
+}
+
 QString stepLine(const pascal::Program &program, const pascal::Step &step)
 {
-    return QStringLiteral("%1 W:%2 R:%3 L:%4\n")
-        .arg(step.line)
-        .arg(names(program, step.written), names(program, step.read), loops(step.loops));
+    QString line =
+        QStringLiteral("%1 W:%2 R:%3 L:%4")
+            .arg(step.line)
+            .arg(names(program, step.written), names(program, step.read), loops(step.loops));
+    if (!program.subprograms().empty())
+        line += QStringLiteral(" C:") + calls(program, step);
+    return line + QLatin1Char('\n');
 }
 
 QByteArray readAll(std::FILE *stream)

@@ -1,0 +1,6 @@
+{ A forward declaration that never gets its body. }
+procedure Later(n: integer); forward;
+
+begin
+  Later(1);
+end.

@@ -1,0 +1,7 @@
+{ A standard function called as a statement: its value is dropped. }
+var
+  x: integer;
+begin
+  x := -3;
+  abs(x);
+end.
