@@ -942,6 +942,13 @@ void KeysTest::editingKeys_data()
         << QStringLiteral("editing 21:7 «      A[i, j] := random(10)+1;» E--E-");
     QTest::newRow("Enter breaks the line")
         << int(Qt::Key_Return) << none << QStringLiteral("editing 1:9 «» E--E-");
+    // Neither moves the focus on to the buttons, where Space would start a
+    // run (the focus is checked below).
+    QTest::newRow("Tab indents, the focus stays")
+        << int(Qt::Key_Tab) << none << editing(3, 8, "  ");
+    QTest::newRow("Shift+Tab takes two blanks back, the focus stays")
+        << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << QStringLiteral("editing 1:8 «  for j := 1 to 5 do» E--E-");
     QTest::newRow("F2 again changes nothing") << int(Qt::Key_F2) << none << editing(1, 8);
     QTest::newRow("Escape leaves, the lesson stays")
         << int(Qt::Key_Escape) << none << "shown, line 0 E--E-";

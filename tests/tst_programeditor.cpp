@@ -334,6 +334,37 @@ void TestProgramEditor::editingKeys_data()
         << QPoint(3, 2);
     QTest::newRow("Tab puts two blanks")
         << "ab" << QPoint(2, 1) << QStringList{"Tab"} << "a  b" << QPoint(4, 1);
+    QTest::newRow("Tab indents the selected lines")
+        << "a\nbc\nd" << QPoint(1, 1) << QStringList{"Shift+Down", "Shift+Right", "Tab"}
+        << "  a\n  bc\nd" << QPoint(4, 2);
+    QTest::newRow("Tab indents a line selected in part, not replacing the selection")
+        << "  ab;" << QPoint(3, 1) << QStringList{"Shift+Right", "Tab"} << "    ab;"
+        << QPoint(6, 1);
+    QTest::newRow("Tab leaves the line a selection only ends at")
+        << "a\nb\nc" << QPoint(1, 1) << QStringList{"Shift+Down", "Tab"} << "  a\nb\nc"
+        << QPoint(1, 2);
+    QTest::newRow("the selection goes on after Tab: Tab again")
+        << "a\nb" << QPoint(1, 1) << QStringList{"Shift+Down", "Shift+End", "Tab", "Tab"}
+        << "    a\n    b" << QPoint(6, 2);
+    QTest::newRow("Ctrl+Z takes the indented lines back at once")
+        << "a\nb\nc" << QPoint(1, 1) << QStringList{"Shift+Down", "Shift+Down", "Tab", "Ctrl+Z"}
+        << "a\nb\nc" << QPoint(1, 1);
+    QTest::newRow("Shift+Tab takes two blanks from the caret's line")
+        << "begin\n    x := 1;" << QPoint(8, 2) << QStringList{"Shift+Backtab"}
+        << "begin\n  x := 1;" << QPoint(6, 2);
+    QTest::newRow("Shift+Tab as Shift with Tab, too")
+        << "    x;" << QPoint(5, 1) << QStringList{"Shift+Tab"} << "  x;" << QPoint(3, 1);
+    QTest::newRow("Shift+Tab takes the one blank there is")
+        << " x;" << QPoint(4, 1) << QStringList{"Shift+Backtab"} << "x;" << QPoint(3, 1);
+    QTest::newRow("Shift+Tab takes no letters")
+        << "x;" << QPoint(2, 1) << QStringList{"Shift+Backtab"} << "x;" << QPoint(2, 1);
+    QTest::newRow("Shift+Tab un-indents the selected lines, each by up to two")
+        << "    a\n b\nc\n  d" << QPoint(1, 1)
+        << QStringList{"Shift+Down", "Shift+Down", "Shift+End", "Shift+Backtab"} << "  a\nb\nc\n  d"
+        << QPoint(2, 3);
+    QTest::newRow("Ctrl+Z takes Shift+Tab back at once")
+        << "  a\n  b" << QPoint(1, 1) << QStringList{"Ctrl+A", "Shift+Backtab", "Ctrl+Z"}
+        << "  a\n  b" << QPoint(3, 1);
     QTest::newRow("typing Cyrillic") << "writeln('');" << QPoint(10, 1) << QStringList{"type:Ёлка"}
                                      << "writeln('Ёлка');" << QPoint(14, 1);
     QTest::newRow("Ctrl+Z takes typing back")
