@@ -24,6 +24,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -297,6 +299,7 @@ private slots:
     void aFailedSaveKeepsTheText_data();
     void aFailedSaveKeepsTheText();
     void aReadOnlyFolderSaysWhy();
+    void typingInTheWindowIsKeptForRecovery();
     void whatAKilledWindowLeftIsOfferedAtStart_data();
     void whatAKilledWindowLeftIsOfferedAtStart();
 
@@ -1105,16 +1108,48 @@ void EditingTest::aReadOnlyFolderSaysWhy()
 #endif
 }
 
+void EditingTest::typingInTheWindowIsKeptForRecovery()
+{
+    const auto window = shownWindow();
+    press(*window, Qt::Key_F2);
+    typeAt(*window, 1, 1, QStringLiteral("{ Урок 5 }\n"));
+    const QString typed = window->document().text();
+    QVERIFY(typed.startsWith("{ Урок 5 }\nprogram lab;"));
+    // Once the window's own interval has passed: waited for the file, so
+    // that a slow machine takes as long as it needs.
+    const QDir folder(recoveryFolder());
+    QJsonObject kept;
+    const auto holdsTheTyping = [&] {
+        const QStringList files = folder.entryList({"*.json"}, QDir::Files);
+        if (files.size() != 1)
+            return false;
+        kept = QJsonDocument::fromJson(fileBytes(folder.filePath(files.first()))).object();
+        return kept.value("text").toString() == typed;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(holdsTheTyping(), 60000);
+    QCOMPARE(kept.value("origin").toString(), QStringLiteral("lesson"));
+    QCOMPARE(kept.value("savedText").toString(), lessonText);
+    // Still this window's: nothing to offer to another start meanwhile.
+    QVERIFY(RecoveryStore::takeLeftOver(recoveryFolder()).empty());
+    window->close();
+    answerWith(*window, "Не сохранять");
+    QCOMPARE(folder.entryList({"*.json"}, QDir::Files), QStringList());
+}
+
 void EditingTest::whatAKilledWindowLeftIsOfferedAtStart_data()
 {
-    QTest::addColumn<bool>("takeBack");
-    QTest::newRow("Восстановить") << true;
-    QTest::newRow("Не восстанавливать") << false;
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Восстановить") << "Восстановить";
+    QTest::newRow("Не восстанавливать") << "Не восстанавливать";
+    // Only the explicit answer deletes it.
+    QTest::newRow("Escape: asked again at the next start") << "Escape";
+    QTest::newRow("the box closed: asked again at the next start") << "closed";
 }
 
 void EditingTest::whatAKilledWindowLeftIsOfferedAtStart()
 {
-    QFETCH(bool, takeBack);
+    QFETCH(QString, answer);
+    const bool takeBack = answer == "Восстановить";
 
     QProcess helper;
     helper.setProgram(QStringLiteral(EDITING_HELPER));
@@ -1140,9 +1175,26 @@ void EditingTest::whatAKilledWindowLeftIsOfferedAtStart()
     QMessageBox *question = shown<QMessageBox>(*window);
     QVERIFY(question);
     QVERIFY2(question->text().contains("новой программе"), qPrintable(question->text()));
-    answerWith(*window, takeBack ? "Восстановить" : "Не восстанавливать");
+    if (answer == "Escape") {
+        QTest::keyClick(question, Qt::Key_Escape);
+    } else if (answer == "closed") {
+        question->close();
+    } else {
+        answerWith(*window, answer);
+    }
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    if (takeBack) {
+    if (answer == "Escape" || answer == "closed") {
+        // Nothing more is said, nothing changes, and the text waits.
+        QVERIFY(!shown<QMessageBox>(*window));
+        QCOMPARE(window->windowTitle(), lessonCaption);
+        QCOMPARE(picture(window.get()), atStart);
+        std::vector<LeftOverProgram> found = RecoveryStore::takeLeftOver(recoveryFolder());
+        QCOMPARE(found.size(), std::size_t(1));
+        QCOMPARE(found.front().state().text, typed);
+        found.front().discard();
+    } else if (takeBack) {
         QCOMPARE(window->Memo1->toPlainText(), typed);
         QCOMPARE(window->document().text(), typed);
         QCOMPARE(window->windowTitle(), "Новая программа* — Обработка двумерных массивов");

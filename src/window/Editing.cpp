@@ -345,11 +345,14 @@ void TForm1::offerLeftOver(const std::shared_ptr<std::vector<LeftOverProgram>> &
                            std::size_t next)
 {
     // The most recent first; each refused one goes, and the next is
-    // offered. Those after one taken back stay for a later start.
+    // offered. Those after one taken back, or put off with Escape, stay for
+    // a later start.
     if (next >= leftOver->size())
         return;
-    ProgramFiles::askToRecover(this, (*leftOver)[next], [this, leftOver, next](bool takeBack) {
-        if (!takeBack) {
+    ProgramFiles::askToRecover(this, (*leftOver)[next], [this, leftOver, next](auto answer) {
+        if (answer == ProgramFiles::Recovery::Later)
+            return;
+        if (answer == ProgramFiles::Recovery::Discard) {
             (*leftOver)[next].discard();
             offerLeftOver(leftOver, next + 1);
             return;

@@ -55,10 +55,12 @@ enum class Answer { Save, Discard, Cancel };
 QMessageBox *askToSaveChanges(QWidget *window, const ProgramDocument &document,
                               std::function<void(Answer)> answered);
 
-// At start, a text a program left unsaved when it ended: Восстановить
-// (true), or Не восстанавливать (false, the text goes).
+// At start, a text a program left unsaved when it ended: Восстановить,
+// or Не восстанавливать (the text goes for good). Escape and closing the
+// box decide nothing: the text waits for the next start.
+enum class Recovery { TakeBack, Discard, Later };
 QMessageBox *askToRecover(QWidget *window, const LeftOverProgram &leftOver,
-                          std::function<void(bool)> answered);
+                          std::function<void(Recovery)> answered);
 
 // A message the teacher reads and closes: a save that failed, a file now
 // in another encoding.
