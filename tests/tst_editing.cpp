@@ -294,6 +294,8 @@ private slots:
     void aFileDroppedOnTheEditorOpens();
     void saving_data();
     void saving();
+    void theSavedLessonKeepsItsTask_data();
+    void theSavedLessonKeepsItsTask();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void aFailedSaveKeepsTheText_data();
@@ -773,7 +775,8 @@ void EditingTest::theLessonChangedAndBack()
         QCOMPARE(QString::fromUtf8(fileBytes(QDir(m_home.path()).filePath("Documents/вариант.pas")))
                      .remove(QChar(0xFEFF))
                      .replace("\r\n", "\n"),
-                 QString(lessonText).replace("random(10)+1;", "random(10)+11;"));
+                 "{ " + lessonTask + " }\n"
+                     + QString(lessonText).replace("random(10)+1;", "random(10)+11;"));
     }
 
     QCOMPARE(window->windowTitle(), lessonCaption);
@@ -930,6 +933,58 @@ void EditingTest::saving()
     press(*window, Qt::Key_L, Qt::ControlModifier);
     QVERIFY(!shown<QMessageBox>(*window));
     QCOMPARE(window->windowTitle(), lessonCaption);
+}
+
+void EditingTest::theSavedLessonKeepsItsTask_data()
+{
+    QTest::addColumn<QString>("typed"); // at the start of line 9, or none
+    QTest::addColumn<bool>("whileEditing");
+    QTest::addColumn<QString>("task");
+
+    QTest::newRow("changed, saved while editing") << "  A[1, 1] := 0;\n" << true << lessonTask;
+    QTest::newRow("changed, saved after editing") << "  A[1, 1] := 0;\n" << false << lessonTask;
+    QTest::newRow("unchanged, saved as it is shown") << QString() << false << lessonTask;
+    QTest::newRow("unchanged, saved while editing") << QString() << true << lessonTask;
+}
+
+void EditingTest::theSavedLessonKeepsItsTask()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, whileEditing);
+    QFETCH(QString, task);
+
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    if (!typed.isEmpty() || whileEditing)
+        press(*window, Qt::Key_F2);
+    if (!typed.isEmpty())
+        typeAt(*window, 9, 1, typed);
+    if (!whileEditing && window->isEditing())
+        press(*window, Qt::Key_Escape);
+    press(*window, Qt::Key_S, Qt::ControlModifier);
+    chooseName(*window, folder.path(), "lab");
+    QVERIFY(!shown<QMessageBox>(*window));
+    if (window->isEditing())
+        press(*window, Qt::Key_Escape);
+
+    // The file carries the lesson's task, as a program's file does: its
+    // first comment.
+    const QString path = folder.filePath("lab.pas");
+    const QStringList saved =
+        QString::fromUtf8(fileBytes(path)).remove(QChar(0xFEFF)).replace("\r\n", "\n").split('\n');
+    QCOMPARE(saved.first(), "{ " + lessonTask + " }");
+    QCOMPARE(saved.mid(1, 8), lessonProgram.mid(0, 8));
+
+    // The window shows what the file shows when it is opened.
+    QCOMPARE(window->Label4->caption(), task);
+    QCOMPARE(window->windowTitle(), "lab.pas — Обработка двумерных массивов");
+    const auto opened = shownWindow();
+    QVERIFY(opened->openProgramFile(path));
+    QCOMPARE(opened->Label4->caption(), task);
+    QCOMPARE(window->windowTitle(), opened->windowTitle());
+    QCOMPARE(window->Memo1->toPlainText(), opened->Memo1->toPlainText());
+    QCOMPARE(window->codeLines().size(), opened->codeLines().size());
+    QCOMPARE(window->codeLines().front()->caption(), opened->codeLines().front()->caption());
 }
 
 void EditingTest::unsavedChangesAreAskedAbout_data()

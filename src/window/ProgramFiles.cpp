@@ -241,8 +241,11 @@ void ProgramSaving::saveAs(std::function<void()> saved)
     QPointer<ProgramSaving> self(this);
     ProgramFiles::askWhereToSave(m_window, *m_document,
                                  [self, saved = std::move(saved)](const QString &path) {
-                                     if (self && self->m_document)
-                                         self->finish(self->m_document->saveAs(path), saved);
+                                     if (!self || !self->m_document)
+                                         return;
+                                     if (!self->m_document->hasFile() && self->m_beforeFirstFile)
+                                         self->m_beforeFirstFile();
+                                     self->finish(self->m_document->saveAs(path), saved);
                                  });
 }
 

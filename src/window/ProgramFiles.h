@@ -90,10 +90,16 @@ public:
     // failed or was cancelled.
     void settleChanges(std::function<void()> proceed);
 
+    // Runs once a file is chosen for a program that has none yet, just
+    // before its text is written there: the window gives the lesson's text
+    // its task.
+    void setBeforeFirstFile(std::function<void()> before) { m_beforeFirstFile = std::move(before); }
+
 private:
     void saveAnyway(const std::function<void()> &saved);
     void finish(const ProgramDocument::SaveResult &result, const std::function<void()> &saved);
 
     QWidget *m_window;
     QPointer<ProgramDocument> m_document;
+    std::function<void()> m_beforeFirstFile;
 };
