@@ -24,6 +24,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -292,11 +294,14 @@ private slots:
     void aFileDroppedOnTheEditorOpens();
     void saving_data();
     void saving();
+    void theSavedLessonKeepsItsTask_data();
+    void theSavedLessonKeepsItsTask();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void aFailedSaveKeepsTheText_data();
     void aFailedSaveKeepsTheText();
     void aReadOnlyFolderSaysWhy();
+    void typingInTheWindowIsKeptForRecovery();
     void whatAKilledWindowLeftIsOfferedAtStart_data();
     void whatAKilledWindowLeftIsOfferedAtStart();
 
@@ -770,7 +775,8 @@ void EditingTest::theLessonChangedAndBack()
         QCOMPARE(QString::fromUtf8(fileBytes(QDir(m_home.path()).filePath("Documents/вариант.pas")))
                      .remove(QChar(0xFEFF))
                      .replace("\r\n", "\n"),
-                 QString(lessonText).replace("random(10)+1;", "random(10)+11;"));
+                 "{ " + lessonTask + " }\n"
+                     + QString(lessonText).replace("random(10)+1;", "random(10)+11;"));
     }
 
     QCOMPARE(window->windowTitle(), lessonCaption);
@@ -927,6 +933,58 @@ void EditingTest::saving()
     press(*window, Qt::Key_L, Qt::ControlModifier);
     QVERIFY(!shown<QMessageBox>(*window));
     QCOMPARE(window->windowTitle(), lessonCaption);
+}
+
+void EditingTest::theSavedLessonKeepsItsTask_data()
+{
+    QTest::addColumn<QString>("typed"); // at the start of line 9, or none
+    QTest::addColumn<bool>("whileEditing");
+    QTest::addColumn<QString>("task");
+
+    QTest::newRow("changed, saved while editing") << "  A[1, 1] := 0;\n" << true << lessonTask;
+    QTest::newRow("changed, saved after editing") << "  A[1, 1] := 0;\n" << false << lessonTask;
+    QTest::newRow("unchanged, saved as it is shown") << QString() << false << lessonTask;
+    QTest::newRow("unchanged, saved while editing") << QString() << true << lessonTask;
+}
+
+void EditingTest::theSavedLessonKeepsItsTask()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, whileEditing);
+    QFETCH(QString, task);
+
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    if (!typed.isEmpty() || whileEditing)
+        press(*window, Qt::Key_F2);
+    if (!typed.isEmpty())
+        typeAt(*window, 9, 1, typed);
+    if (!whileEditing && window->isEditing())
+        press(*window, Qt::Key_Escape);
+    press(*window, Qt::Key_S, Qt::ControlModifier);
+    chooseName(*window, folder.path(), "lab");
+    QVERIFY(!shown<QMessageBox>(*window));
+    if (window->isEditing())
+        press(*window, Qt::Key_Escape);
+
+    // The file carries the lesson's task, as a program's file does: its
+    // first comment.
+    const QString path = folder.filePath("lab.pas");
+    const QStringList saved =
+        QString::fromUtf8(fileBytes(path)).remove(QChar(0xFEFF)).replace("\r\n", "\n").split('\n');
+    QCOMPARE(saved.first(), "{ " + lessonTask + " }");
+    QCOMPARE(saved.mid(1, 8), lessonProgram.mid(0, 8));
+
+    // The window shows what the file shows when it is opened.
+    QCOMPARE(window->Label4->caption(), task);
+    QCOMPARE(window->windowTitle(), "lab.pas — Обработка двумерных массивов");
+    const auto opened = shownWindow();
+    QVERIFY(opened->openProgramFile(path));
+    QCOMPARE(opened->Label4->caption(), task);
+    QCOMPARE(window->windowTitle(), opened->windowTitle());
+    QCOMPARE(window->Memo1->toPlainText(), opened->Memo1->toPlainText());
+    QCOMPARE(window->codeLines().size(), opened->codeLines().size());
+    QCOMPARE(window->codeLines().front()->caption(), opened->codeLines().front()->caption());
 }
 
 void EditingTest::unsavedChangesAreAskedAbout_data()
@@ -1105,16 +1163,48 @@ void EditingTest::aReadOnlyFolderSaysWhy()
 #endif
 }
 
+void EditingTest::typingInTheWindowIsKeptForRecovery()
+{
+    const auto window = shownWindow();
+    press(*window, Qt::Key_F2);
+    typeAt(*window, 1, 1, QStringLiteral("{ Урок 5 }\n"));
+    const QString typed = window->document().text();
+    QVERIFY(typed.startsWith("{ Урок 5 }\nprogram lab;"));
+    // Once the window's own interval has passed: waited for the file, so
+    // that a slow machine takes as long as it needs.
+    const QDir folder(recoveryFolder());
+    QJsonObject kept;
+    const auto holdsTheTyping = [&] {
+        const QStringList files = folder.entryList({"*.json"}, QDir::Files);
+        if (files.size() != 1)
+            return false;
+        kept = QJsonDocument::fromJson(fileBytes(folder.filePath(files.first()))).object();
+        return kept.value("text").toString() == typed;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(holdsTheTyping(), 60000);
+    QCOMPARE(kept.value("origin").toString(), QStringLiteral("lesson"));
+    QCOMPARE(kept.value("savedText").toString(), lessonText);
+    // Still this window's: nothing to offer to another start meanwhile.
+    QVERIFY(RecoveryStore::takeLeftOver(recoveryFolder()).empty());
+    window->close();
+    answerWith(*window, "Не сохранять");
+    QCOMPARE(folder.entryList({"*.json"}, QDir::Files), QStringList());
+}
+
 void EditingTest::whatAKilledWindowLeftIsOfferedAtStart_data()
 {
-    QTest::addColumn<bool>("takeBack");
-    QTest::newRow("Восстановить") << true;
-    QTest::newRow("Не восстанавливать") << false;
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Восстановить") << "Восстановить";
+    QTest::newRow("Не восстанавливать") << "Не восстанавливать";
+    // Only the explicit answer deletes it.
+    QTest::newRow("Escape: asked again at the next start") << "Escape";
+    QTest::newRow("the box closed: asked again at the next start") << "closed";
 }
 
 void EditingTest::whatAKilledWindowLeftIsOfferedAtStart()
 {
-    QFETCH(bool, takeBack);
+    QFETCH(QString, answer);
+    const bool takeBack = answer == "Восстановить";
 
     QProcess helper;
     helper.setProgram(QStringLiteral(EDITING_HELPER));
@@ -1140,9 +1230,26 @@ void EditingTest::whatAKilledWindowLeftIsOfferedAtStart()
     QMessageBox *question = shown<QMessageBox>(*window);
     QVERIFY(question);
     QVERIFY2(question->text().contains("новой программе"), qPrintable(question->text()));
-    answerWith(*window, takeBack ? "Восстановить" : "Не восстанавливать");
+    if (answer == "Escape") {
+        QTest::keyClick(question, Qt::Key_Escape);
+    } else if (answer == "closed") {
+        question->close();
+    } else {
+        answerWith(*window, answer);
+    }
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    if (takeBack) {
+    if (answer == "Escape" || answer == "closed") {
+        // Nothing more is said, nothing changes, and the text waits.
+        QVERIFY(!shown<QMessageBox>(*window));
+        QCOMPARE(window->windowTitle(), lessonCaption);
+        QCOMPARE(picture(window.get()), atStart);
+        std::vector<LeftOverProgram> found = RecoveryStore::takeLeftOver(recoveryFolder());
+        QCOMPARE(found.size(), std::size_t(1));
+        QCOMPARE(found.front().state().text, typed);
+        found.front().discard();
+    } else if (takeBack) {
         QCOMPARE(window->Memo1->toPlainText(), typed);
         QCOMPARE(window->document().text(), typed);
         QCOMPARE(window->windowTitle(), "Новая программа* — Обработка двумерных массивов");

@@ -258,6 +258,8 @@ private slots:
     void ctrlLBringsTheLessonBack();
     void editingKeys_data();
     void editingKeys();
+    void editingIsLeftFromTheSecondTab_data();
+    void editingIsLeftFromTheSecondTab();
     void pageKeysMoveTheCaretWhileEditing();
 };
 
@@ -942,6 +944,13 @@ void KeysTest::editingKeys_data()
         << QStringLiteral("editing 21:7 «      A[i, j] := random(10)+1;» E--E-");
     QTest::newRow("Enter breaks the line")
         << int(Qt::Key_Return) << none << QStringLiteral("editing 1:9 «» E--E-");
+    // Neither moves the focus on to the buttons, where Space would start a
+    // run (the focus is checked below).
+    QTest::newRow("Tab indents, the focus stays")
+        << int(Qt::Key_Tab) << none << editing(3, 8, "  ");
+    QTest::newRow("Shift+Tab takes two blanks back, the focus stays")
+        << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << QStringLiteral("editing 1:8 «  for j := 1 to 5 do» E--E-");
     QTest::newRow("F2 again changes nothing") << int(Qt::Key_F2) << none << editing(1, 8);
     QTest::newRow("Escape leaves, the lesson stays")
         << int(Qt::Key_Escape) << none << "shown, line 0 E--E-";
@@ -984,6 +993,60 @@ void KeysTest::editingKeys()
     // Editing goes on where the teacher types, a dialog closed or not.
     if (window->isEditing())
         QCOMPARE(window->focusWidget(), window->editor());
+}
+
+void KeysTest::editingIsLeftFromTheSecondTab_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // on the second tab
+    QTest::addColumn<int>("tabAfter");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("Escape, the text box focused")
+        << int(Qt::Key_Escape) << "Memo1" << 1 << "shown, line 0 E--E- typed";
+    QTest::newRow("Escape, the tabs focused")
+        << int(Qt::Key_Escape) << "tabs" << 1 << "shown, line 0 E--E- typed";
+    // The run is watched where it goes on.
+    QTest::newRow("F5, the text box focused")
+        << int(Qt::Key_F5) << "Memo1" << 0 << "shown, line 6 -EE-E typed";
+    QTest::newRow("F5, the tabs focused")
+        << int(Qt::Key_F5) << "tabs" << 0 << "shown, line 6 -EE-E typed";
+}
+
+void KeysTest::editingIsLeftFromTheSecondTab()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(int, tabAfter);
+    QFETCH(QString, after);
+
+    const auto window = shownWindow();
+    reach(*window, Moment::ByHand); // line 8
+    press(*window, Qt::Key_F2);
+    // The lesson changed where it does not break it: the value A gets.
+    QTextCursor caret(window->editor()->document()->findBlockByNumber(8));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    caret.movePosition(QTextCursor::Left);
+    window->editor()->setTextCursor(caret);
+    QTest::keyClicks(window->editor(), "+0");
+    QVERIFY(window->isEditing());
+    clickTab(*window, 1);
+    if (focus == "tabs")
+        window->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    else
+        window->Memo1->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!window->editor()->hasFocus());
+
+    press(*window, key);
+    QString state = editingState(*window);
+    if (window->document().text().contains("random(10)+1+0;"))
+        state += " typed";
+    QCOMPARE(state, after);
+    QCOMPARE(window->PageControl1->currentIndex(), tabAfter);
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("Программа урока (изменена)* — Обработка двумерных массивов"));
+    // The text to copy is the program now shown.
+    QCOMPARE(window->Memo1->toPlainText(), window->document().text());
 }
 
 void KeysTest::pageKeysMoveTheCaretWhileEditing()

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -334,6 +335,37 @@ void TestProgramEditor::editingKeys_data()
         << QPoint(3, 2);
     QTest::newRow("Tab puts two blanks")
         << "ab" << QPoint(2, 1) << QStringList{"Tab"} << "a  b" << QPoint(4, 1);
+    QTest::newRow("Tab indents the selected lines")
+        << "a\nbc\nd" << QPoint(1, 1) << QStringList{"Shift+Down", "Shift+Right", "Tab"}
+        << "  a\n  bc\nd" << QPoint(4, 2);
+    QTest::newRow("Tab indents a line selected in part, not replacing the selection")
+        << "  ab;" << QPoint(3, 1) << QStringList{"Shift+Right", "Tab"} << "    ab;"
+        << QPoint(6, 1);
+    QTest::newRow("Tab leaves the line a selection only ends at")
+        << "a\nb\nc" << QPoint(1, 1) << QStringList{"Shift+Down", "Tab"} << "  a\nb\nc"
+        << QPoint(1, 2);
+    QTest::newRow("the selection goes on after Tab: Tab again")
+        << "a\nb" << QPoint(1, 1) << QStringList{"Shift+Down", "Shift+End", "Tab", "Tab"}
+        << "    a\n    b" << QPoint(6, 2);
+    QTest::newRow("Ctrl+Z takes the indented lines back at once")
+        << "a\nb\nc" << QPoint(1, 1) << QStringList{"Shift+Down", "Shift+Down", "Tab", "Ctrl+Z"}
+        << "a\nb\nc" << QPoint(1, 1);
+    QTest::newRow("Shift+Tab takes two blanks from the caret's line")
+        << "begin\n    x := 1;" << QPoint(8, 2) << QStringList{"Shift+Backtab"}
+        << "begin\n  x := 1;" << QPoint(6, 2);
+    QTest::newRow("Shift+Tab as Shift with Tab, too")
+        << "    x;" << QPoint(5, 1) << QStringList{"Shift+Tab"} << "  x;" << QPoint(3, 1);
+    QTest::newRow("Shift+Tab takes the one blank there is")
+        << " x;" << QPoint(4, 1) << QStringList{"Shift+Backtab"} << "x;" << QPoint(3, 1);
+    QTest::newRow("Shift+Tab takes no letters")
+        << "x;" << QPoint(2, 1) << QStringList{"Shift+Backtab"} << "x;" << QPoint(2, 1);
+    QTest::newRow("Shift+Tab un-indents the selected lines, each by up to two")
+        << "    a\n b\nc\n  d" << QPoint(1, 1)
+        << QStringList{"Shift+Down", "Shift+Down", "Shift+End", "Shift+Backtab"} << "  a\nb\nc\n  d"
+        << QPoint(2, 3);
+    QTest::newRow("Ctrl+Z takes Shift+Tab back at once")
+        << "  a\n  b" << QPoint(1, 1) << QStringList{"Ctrl+A", "Shift+Backtab", "Ctrl+Z"}
+        << "  a\n  b" << QPoint(3, 1);
     QTest::newRow("typing Cyrillic") << "writeln('');" << QPoint(10, 1) << QStringList{"type:Ёлка"}
                                      << "writeln('Ёлка');" << QPoint(14, 1);
     QTest::newRow("Ctrl+Z takes typing back")
@@ -585,14 +617,44 @@ void TestProgramEditor::aProgramThatCompilesShowsNothing()
 void TestProgramEditor::aBurstOfTypingIsCheckedOnce()
 {
     EditorFixture edit(lessonText, 8);
-    QSignalSpy errors(&edit.editor, &ProgramEditor::errorChanged);
     QTest::keyClick(&edit.editor, Qt::Key_End);
-    // Each of these leaves a different error behind it.
-    type(&edit.editor, " x y := 1 +");
-    QVERIFY(errors.wait(10000));
-    QVERIFY(!edit.editor.isCheckPending());
+    // Each key below leaves an error behind it that differs from the one
+    // before, so that each check made between them is seen.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> checks;
+    connect(&edit.editor, &ProgramEditor::errorChanged, &edit.editor,
+            [&] { checks.append(clock.elapsed()); });
+    // Keys as a quick typist's, through the event loop, each a little
+    // sooner after the last than the check would come.
+    const int spacing = ProgramEditor::checkDelayMs * 2 / 3;
+    QList<qint64> keys;
+    for (const QChar c : QStringLiteral(" x y := 1 +")) {
+        keys.append(clock.elapsed());
+        type(&edit.editor, c);
+        QTest::qWait(spacing);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!checks.isEmpty() && !edit.editor.isCheckPending(), 10000);
     QTest::qWait(2 * ProgramEditor::checkDelayMs);
-    QCOMPARE(errors.count(), 1);
+
+    // A check comes only once typing has rested for the delay (a coarse
+    // timer may be a few percent early), stamped against the key before it.
+    for (const qint64 check : checks) {
+        const auto before = std::find_if(keys.crbegin(), keys.crend(),
+                                         [check](qint64 key) { return key <= check; });
+        QVERIFY(before != keys.crend());
+        QVERIFY2(check - *before >= ProgramEditor::checkDelayMs * 9 / 10,
+                 qPrintable(QStringLiteral("checked %1 ms after a key").arg(check - *before)));
+    }
+    // One check after the last key; a loaded machine may have rested long
+    // enough between two keys for one more there, and no more than that.
+    int longRests = 0;
+    for (qsizetype n = 1; n < keys.size(); ++n)
+        longRests += keys.at(n) - keys.at(n - 1) >= ProgramEditor::checkDelayMs * 9 / 10;
+    QVERIFY(checks.last() >= keys.last());
+    QVERIFY2(
+        checks.size() <= 1 + longRests,
+        qPrintable(QStringLiteral("%1 checks, %2 long rests").arg(checks.size()).arg(longRests)));
 }
 
 void TestProgramEditor::aMissingEndMarksTheLastLine_data()

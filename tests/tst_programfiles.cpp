@@ -58,8 +58,10 @@ QAbstractButton *buttonSaying(QMessageBox *box, const QString &caption)
 QStringList captions(QMessageBox *box)
 {
     QStringList all;
+    // Those the teacher sees.
     for (QAbstractButton *button : box->buttons())
-        all << button->text();
+        if (!button->isHidden())
+            all << button->text();
     all.sort();
     return all;
 }
@@ -498,32 +500,38 @@ void TestProgramFiles::recoveryQuestion()
     state.text = programText;
     LeftOverProgram leftOver(state, QDateTime(QDate(2026, 3, 12), QTime(10, 15)), QString(),
                              nullptr);
-    int answers = 0;
-    bool restore = false;
-    ProgramFiles::askToRecover(m_window.get(), leftOver, [&](bool yes) {
-        ++answers;
-        restore = yes;
-    });
-    QMessageBox *box = shown<QMessageBox>(*m_window);
+    using ProgramFiles::Recovery;
+    QList<Recovery> answers;
+    const auto ask = [&] {
+        ProgramFiles::askToRecover(m_window.get(), leftOver,
+                                   [&](Recovery answer) { answers.append(answer); });
+        return shown<QMessageBox>(*m_window);
+    };
+    QMessageBox *box = ask();
     QVERIFY(box);
     QCOMPARE(box->text(), QStringLiteral("Когда окно закрылось в прошлый раз, изменения в "
                                          "программе «sum.pas» не были сохранены (последние — 12 "
                                          "марта 2026, 10:15). Восстановить их?"));
     QCOMPARE(captions(box), (QStringList{"Восстановить", "Не восстанавливать"}));
     QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Восстановить"));
     buttonSaying(box, "Восстановить")->click();
     QApplication::processEvents();
-    QCOMPARE(answers, 1);
-    QVERIFY(restore);
+    QCOMPARE(answers, QList<Recovery>{Recovery::TakeBack});
 
-    ProgramFiles::askToRecover(m_window.get(), leftOver, [&](bool yes) {
-        ++answers;
-        restore = yes;
-    });
-    QTest::keyClick(shown<QMessageBox>(*m_window), Qt::Key_Escape);
+    buttonSaying(ask(), "Не восстанавливать")->click();
     QApplication::processEvents();
-    QCOMPARE(answers, 2);
-    QVERIFY(!restore);
+    QCOMPARE(answers.last(), Recovery::Discard);
+
+    // Waving the question away deletes nothing: only the button says so.
+    QTest::keyClick(ask(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCOMPARE(answers.last(), Recovery::Later);
+    ask()->close();
+    QApplication::processEvents();
+    QCOMPARE(answers.last(), Recovery::Later);
+    QCOMPARE(answers.size(), 4);
+    QVERIFY(!shown<QMessageBox>(*m_window));
 }
 
 void TestProgramFiles::anAnswerAfterTheSavingIsGoneDoesNothing()

@@ -214,7 +214,10 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         return true;
     }
 
-    if (m_form.PageControl1->currentIndex() != 0)
+    // Editing is left from either tab: the text copied on the second is
+    // the text being edited.
+    const bool leaves = action == KeyAction::LeaveEditing || action == KeyAction::RunEdited;
+    if (m_form.PageControl1->currentIndex() != 0 && !leaves)
         return false;
     // A held key steps on, as a held arrow scrolls on; the keys that switch
     // modes act once per press, or a held B would flicker between them.
@@ -234,7 +237,11 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
     case KeyAction::Slower: changeSpeed(-1); break;
     case KeyAction::Edit: m_form.beginEditing(); break;
     case KeyAction::LeaveEditing: m_form.finishEditing(); break;
-    case KeyAction::RunEdited: m_form.finishEditing(TForm1::AfterEditing::Start); break;
+    case KeyAction::RunEdited:
+        // The run is watched on the first tab.
+        m_form.PageControl1->setCurrentIndex(0);
+        m_form.finishEditing(TForm1::AfterEditing::Start);
+        break;
     case KeyAction::None:
     case KeyAction::PressFocused: break;
     }

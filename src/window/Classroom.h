@@ -43,7 +43,8 @@ class TForm1;
 // | Ctrl+S, Ctrl+Shift+S     |                                               |
 //
 // so that Page Down, Space, B and the rest move and type as in any editor,
-// and Ctrl+V pastes.
+// and Ctrl+V pastes. Escape and F5 leave editing on the second tab too; F5
+// shows the first, where the run goes on.
 //
 // The keys act while the first tab is shown, whatever has the focus there,
 // and each clicks its button only when that button is enabled, so a key does

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <utility>
@@ -96,13 +97,20 @@ void TForm1::setUpEditing()
     m_recovery = std::make_unique<ProgramRecovery>(m_document.get());
     m_saving = new ProgramSaving(this, m_document.get());
     connect(m_document.get(), &ProgramDocument::modifiedChanged, this, &TForm1::updateCaption);
+    m_saving->setBeforeFirstFile([this] { giveLessonItsTask(); });
     connect(m_document.get(), &ProgramDocument::saved, this, [this] {
         updateCaption();
-        // A program saved under a name of its own is called by it.
-        if (!m_editing) {
-            m_task = documentTask();
-            updateTaskLine();
+        if (m_editing)
+            return;
+        // The lesson's text saved took its task along: shown as the file
+        // it now is.
+        if (Memo1->toPlainText() != m_document->text()) {
+            showDocument();
+            return;
         }
+        // A program saved under a name of its own is called by it.
+        m_task = documentTask();
+        updateTaskLine();
     });
     new ListingDoubleClick(Panel8, [this](const QPoint &at) { beginEditing(listingLineAt(at)); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
@@ -285,6 +293,25 @@ QString TForm1::documentTask() const
     return task;
 }
 
+void TForm1::giveLessonItsTask()
+{
+    if (m_document->origin() != ProgramDocument::Origin::Lesson)
+        return;
+    // A file's task line is its first comment: without one the saved
+    // lesson would be just «Программа: lab.pas» when opened again, its
+    // task lost. A comment the teacher put at the top is the task already.
+    const ProgramSource source{shownName(), m_document->text(), false};
+    if (taskLineOf(source) != taskLineOf({source.name, QString(), false}))
+        return;
+    const QString task = QStringLiteral("{ %1 }\n").arg(m_lessonTask);
+    if (m_editing) {
+        // Typed as the teacher would type it: undone with Ctrl+Z.
+        QTextCursor(m_editor->document()).insertText(task);
+        return;
+    }
+    m_document->setText(task + m_document->text());
+}
+
 void TForm1::showDocument()
 {
     if (m_document->origin() == ProgramDocument::Origin::Lesson
@@ -345,11 +372,14 @@ void TForm1::offerLeftOver(const std::shared_ptr<std::vector<LeftOverProgram>> &
                            std::size_t next)
 {
     // The most recent first; each refused one goes, and the next is
-    // offered. Those after one taken back stay for a later start.
+    // offered. Those after one taken back, or put off with Escape, stay for
+    // a later start.
     if (next >= leftOver->size())
         return;
-    ProgramFiles::askToRecover(this, (*leftOver)[next], [this, leftOver, next](bool takeBack) {
-        if (!takeBack) {
+    ProgramFiles::askToRecover(this, (*leftOver)[next], [this, leftOver, next](auto answer) {
+        if (answer == ProgramFiles::Recovery::Later)
+            return;
+        if (answer == ProgramFiles::Recovery::Discard) {
             (*leftOver)[next].discard();
             offerLeftOver(leftOver, next + 1);
             return;

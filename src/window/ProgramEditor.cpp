@@ -16,10 +16,12 @@
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -332,7 +334,17 @@ void ProgramEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        insertPlainText(QStringLiteral("  "));
+        if (textCursor().hasSelection())
+            indentSelection();
+        else
+            insertPlainText(QStringLiteral("  "));
+        return;
+    }
+    // Left to the text control, Shift+Tab would go up to the window and
+    // move the focus on to a button, where the next Space starts a run.
+    if ((key == Qt::Key_Backtab || key == Qt::Key_Tab)
+        && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        unindentLines();
         return;
     }
     // Shift+Enter too: a line break inside a line (U+2028) would be one
@@ -360,6 +372,73 @@ void ProgramEditor::insertLineBreak()
     cursor.insertText(QLatin1Char('\n') + line.left(indent));
     cursor.endEditBlock();
     setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+namespace {
+
+// The blocks a selection touches: one that it only ends at the start of is
+// not among them, as no editor indents a line none of whose text is
+// selected.
+std::pair<QTextBlock, QTextBlock> touchedBlocks(const QTextCursor &cursor)
+{
+    QTextDocument *text = cursor.document();
+    const QTextBlock first = text->findBlock(cursor.selectionStart());
+    QTextBlock last = text->findBlock(cursor.selectionEnd());
+    if (last != first && cursor.selectionEnd() == last.position())
+        last = last.previous();
+    return {first, last};
+}
+
+} // namespace
+
+void ProgramEditor::indentSelection()
+{
+    QTextCursor cursor = textCursor();
+    const auto [first, last] = touchedBlocks(cursor);
+    const QString indent = QStringLiteral("  ");
+    const int blocks = last.blockNumber() - first.blockNumber() + 1;
+    // The selection grows with its lines: from a line's start it takes in
+    // the new blanks, elsewhere it moves on with its letters.
+    const bool fromLineStart = cursor.selectionStart() == first.position();
+    const int start = cursor.selectionStart() + (fromLineStart ? 0 : int(indent.size()));
+    const int end = cursor.selectionEnd() + blocks * int(indent.size());
+    const bool backwards = cursor.position() < cursor.anchor();
+
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber();
+         block = block.next()) {
+        edit.setPosition(block.position());
+        edit.insertText(indent);
+    }
+    edit.endEditBlock();
+
+    cursor.setPosition(backwards ? end : start);
+    cursor.setPosition(backwards ? start : end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void ProgramEditor::unindentLines()
+{
+    const auto [first, last] = touchedBlocks(textCursor());
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber();
+         block = block.next()) {
+        const QString line = block.text();
+        int blanks = 0;
+        while (blanks < 2 && blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        if (blanks == 0)
+            continue;
+        edit.setPosition(block.position());
+        edit.setPosition(block.position() + blanks, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+    }
+    edit.endEditBlock();
+    // The caret and the selection keep to their letters.
     ensureCursorVisible();
 }
 

@@ -24,8 +24,11 @@ class ListingRowLayout;
 // One editing session edits one ProgramDocument and writes every change
 // through to it; undo and redo reach back to the session's start. Keys an
 // editor of program text is expected to have: Enter keeps the line's
-// indentation, Tab puts two blanks, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z
-// redo, Escape asks to leave (leaveRequested; the window decides). Shortly
+// indentation, Tab puts two blanks (with a selection, indents its lines by
+// two), Shift+Tab takes up to two blanks from the start of the caret's line
+// or the selected lines, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo,
+// Escape asks to leave (leaveRequested; the window decides). Tab and
+// Shift+Tab never move the focus out of the editor. Shortly
 // after typing stops the text is checked by the engine; the first error's
 // line turns the error colour and errorChanged carries its message, for
 // the window to show where the teacher looks. The editor knows nothing of
@@ -102,6 +105,10 @@ private:
     // A row's band of letters: where a click is taken to be on that row.
     QPointF intoLetters(const QPointF &at) const;
     void insertLineBreak();
+    // Two blanks before each line the selection touches, or taken away
+    // (as many as there are, up to two); one step to undo.
+    void indentSelection();
+    void unindentLines();
 
     ListingRowLayout *m_rows = nullptr;
     ProgramLineNumbers *m_numbers = nullptr;

@@ -143,7 +143,7 @@ QMessageBox *ProgramFiles::askToSaveChanges(QWidget *window, const ProgramDocume
 }
 
 QMessageBox *ProgramFiles::askToRecover(QWidget *window, const LeftOverProgram &leftOver,
-                                        std::function<void(bool)> answered)
+                                        std::function<void(Recovery)> answered)
 {
     const ProgramDocument::State &state = leftOver.state();
     const QString what = state.origin == ProgramDocument::Origin::File
@@ -164,9 +164,18 @@ QMessageBox *ProgramFiles::askToRecover(QWidget *window, const LeftOverProgram &
     box->button(QMessageBox::Yes)->setText(QStringLiteral("Восстановить"));
     box->button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
     box->setDefaultButton(QMessageBox::Yes);
-    box->setEscapeButton(QMessageBox::No);
+    // Escape and the box's close button press this one, which nobody sees:
+    // a text a teacher only waved away is not deleted for good. Without it
+    // the box would take Не восстанавливать for them.
+    QPushButton *later = box->addButton(QString(), QMessageBox::RejectRole);
+    later->hide();
+    box->setEscapeButton(later);
     QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
-        answered(box->standardButton(box->clickedButton()) == QMessageBox::Yes);
+        switch (box->standardButton(box->clickedButton())) {
+        case QMessageBox::Yes: answered(Recovery::TakeBack); break;
+        case QMessageBox::No: answered(Recovery::Discard); break;
+        default: answered(Recovery::Later); break;
+        }
     });
     box->open();
     return box;
@@ -232,8 +241,11 @@ void ProgramSaving::saveAs(std::function<void()> saved)
     QPointer<ProgramSaving> self(this);
     ProgramFiles::askWhereToSave(m_window, *m_document,
                                  [self, saved = std::move(saved)](const QString &path) {
-                                     if (self && self->m_document)
-                                         self->finish(self->m_document->saveAs(path), saved);
+                                     if (!self || !self->m_document)
+                                         return;
+                                     if (!self->m_document->hasFile() && self->m_beforeFirstFile)
+                                         self->m_beforeFirstFile();
+                                     self->finish(self->m_document->saveAs(path), saved);
                                  });
 }
 

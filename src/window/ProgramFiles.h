@@ -55,10 +55,12 @@ enum class Answer { Save, Discard, Cancel };
 QMessageBox *askToSaveChanges(QWidget *window, const ProgramDocument &document,
                               std::function<void(Answer)> answered);
 
-// At start, a text a program left unsaved when it ended: Восстановить
-// (true), or Не восстанавливать (false, the text goes).
+// At start, a text a program left unsaved when it ended: Восстановить,
+// or Не восстанавливать (the text goes for good). Escape and closing the
+// box decide nothing: the text waits for the next start.
+enum class Recovery { TakeBack, Discard, Later };
 QMessageBox *askToRecover(QWidget *window, const LeftOverProgram &leftOver,
-                          std::function<void(bool)> answered);
+                          std::function<void(Recovery)> answered);
 
 // A message the teacher reads and closes: a save that failed, a file now
 // in another encoding.
@@ -88,10 +90,16 @@ public:
     // failed or was cancelled.
     void settleChanges(std::function<void()> proceed);
 
+    // Runs once a file is chosen for a program that has none yet, just
+    // before its text is written there: the window gives the lesson's text
+    // its task.
+    void setBeforeFirstFile(std::function<void()> before) { m_beforeFirstFile = std::move(before); }
+
 private:
     void saveAnyway(const std::function<void()> &saved);
     void finish(const ProgramDocument::SaveResult &result, const std::function<void()> &saved);
 
     QWidget *m_window;
     QPointer<ProgramDocument> m_document;
+    std::function<void()> m_beforeFirstFile;
 };

@@ -248,6 +248,9 @@ private:
     void updateCaption();
     QString shownName() const;
     QString documentTask() const;
+    // The lesson's task as the first comment of its text, which has none
+    // of its own, before it becomes a file.
+    void giveLessonItsTask();
     // The listing's line at a point of Panel8.
     int listingLineAt(const QPoint &inPanel8) const;
     void offerLeftOver(const std::shared_ptr<std::vector<LeftOverProgram>> &leftOver,
