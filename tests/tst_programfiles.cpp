@@ -33,6 +33,16 @@ namespace {
 
 const QString programText = QStringLiteral("program p;\nbegin\n  writeln('Привет');\nend.\n");
 
+// A program that never was a file is written with the line ends of the
+// system's own text files: CR LF on Windows, where Notepad before 2018 and
+// the Pascal systems of a school expect them, LF elsewhere.
+const QByteArray systemLineEnd =
+#ifdef Q_OS_WIN
+    "\r\n";
+#else
+    "\n";
+#endif
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -378,7 +388,8 @@ void TestProgramFiles::savesAProgramWithoutAFileWhereTheTeacherSays()
     QCOMPARE(saved, 1);
     QVERIFY(document.hasFile());
     QVERIFY(!document.isModified());
-    QCOMPARE(fileBytes(path("p.pas")), "\xEF\xBB\xBF" + (programText + "{ ещё }\n").toUtf8());
+    QCOMPARE(fileBytes(path("p.pas")),
+             "\xEF\xBB\xBF" + (programText + "{ ещё }\n").toUtf8().replace("\n", systemLineEnd));
 
     // Cancelled: nothing saved, nothing run.
     document.setText(programText);
