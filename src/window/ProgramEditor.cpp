@@ -23,9 +23,9 @@
 
 namespace {
 
-// The listing's own sizes: the number column at its narrowest, the white
-// gap between numbers and code.
-constexpr int leastNumberWidth = 30;
+// The listing's own sizes: the lesson's number column, the white gap
+// between numbers and code.
+constexpr int lessonNumberWidth = 30;
 constexpr int gapWidth = 15;
 // The listing's rows lie on a panel with a raised edge of one pixel, white
 // at the top and left, the shadow colour at the right; the text keeps that
@@ -111,6 +111,18 @@ private:
     ProgramEditor *m_editor;
 };
 
+int numberColumnWidth(const QFont &font, int lines, int lessonWidth)
+{
+    // Two digits hold in the lesson's column as it was drawn, though
+    // Windows draws Tahoma's digits wider than Linux does (15 pixels
+    // against 13): a program of up to 99 lines keeps the lesson's column
+    // there too, beside the lesson and after the lesson is changed.
+    if (lines < 100)
+        return lessonWidth;
+    const QFontMetrics digits(font);
+    return std::max(lessonWidth, digits.horizontalAdvance(QString::number(lines)) + 2);
+}
+
 ProgramEditor::ProgramEditor(QWidget *parent) : QPlainTextEdit(parent)
 {
     auto *text = new QTextDocument(this);
@@ -193,11 +205,8 @@ int ProgramEditor::lineCount() const
 
 void ProgramEditor::placeNumbers()
 {
-    // Wide enough for the largest line number, never narrower than the
-    // lesson's column, as the listing's.
-    const QFontMetrics digits(font());
-    const int width =
-        std::max(leastNumberWidth, digits.horizontalAdvance(QString::number(lineCount())) + 2);
+    // As the listing's for the same lines.
+    const int width = numberColumnWidth(font(), lineCount(), lessonNumberWidth);
     if (width != m_numberWidth) {
         m_numberWidth = width;
         setViewportMargins(panelEdge + codeLeft(), panelEdge, panelEdge, 0);
