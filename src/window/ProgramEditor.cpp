@@ -41,16 +41,19 @@ constexpr int caretRoom = caretWidth + 2;
 // makes a line of the font, its baseline where the platform puts it. Qt's
 // own metrics give a tighter line (24 pixels instead of 29 for 24-pixel
 // Tahoma); the lines Qt lays out are moved into the taller rows here, as
-// each block's place is asked for before it is drawn or hit.
+// each block's place is asked for before it is drawn or hit. The baseline
+// is placed by the line's own ascent, which need not be whole: Windows
+// gives Tahoma 18.34 pixels at twice the scale, and a line placed by the
+// rounded ascent drew its letters a device pixel below the listing's.
 class ListingRowLayout : public QPlainTextDocumentLayout
 {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
-    void setRows(int height, int baselineDrop)
+    void setRows(int height, int ascent)
     {
         m_height = height;
-        m_drop = baselineDrop;
+        m_ascent = ascent;
     }
 
     // Room past the longest line for the caret behind its last letter,
@@ -68,7 +71,7 @@ public:
         QTextLayout *layout = block.layout();
         for (int index = 0; index < layout->lineCount(); ++index) {
             QTextLine line = layout->lineAt(index);
-            const QPointF place(line.position().x(), index * m_height + m_drop);
+            const QPointF place(line.position().x(), index * m_height + m_ascent - line.ascent());
             if (line.position() != place)
                 line.setPosition(place);
         }
@@ -78,7 +81,7 @@ public:
 
 private:
     int m_height = 0;
-    int m_drop = 0;
+    int m_ascent = 0;
 };
 
 // The white panel the text lies on, as wide as the editor inside its frame:
@@ -181,8 +184,8 @@ void ProgramEditor::takeFont()
 {
     const LineMetrics classic = classicLineMetrics(font());
     m_rowHeight = classic.height;
-    m_drop = classic.ascent - QFontMetrics(font()).ascent();
-    m_rows->setRows(m_rowHeight, m_drop);
+    m_ascent = classic.ascent;
+    m_rows->setRows(m_rowHeight, m_ascent);
     document()->setDefaultFont(font());
     // A tab stands for four columns, as the listing expands it.
     setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
@@ -536,11 +539,14 @@ void ProgramEditor::paintNumbers(QPaintEvent *event)
     if (!verticalScrollBar()->isVisible())
         painter.fillRect(QRect(0, text.bottom(), text.left(), panelEdge),
                          systemColor(QPalette::Dark));
-    // Each number within its column, as a label of that width cuts it.
+    // Each number within its column, as a label of that width cuts it, and
+    // placed as the label places it: its right edge at the column's, its
+    // baseline the row's.
     const QRect column(panelEdge, text.top(), m_numberWidth, text.height());
     painter.setClipRect(column);
     painter.setFont(font());
     painter.setPen(toQColor(Graphics::clLineNumber));
+    const QFontMetricsF figures(font());
     const QPointF offset = contentOffset() + QPointF(0, text.top());
     const int lines = lineCount();
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.blockNumber() < lines;
@@ -550,8 +556,9 @@ void ProgramEditor::paintNumbers(QPaintEvent *event)
             break;
         if (row.bottom() < event->rect().top())
             continue;
-        const QRect number(column.left(), int(row.top()) + m_drop, m_numberWidth, m_rowHeight);
-        painter.drawText(number, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::number(block.blockNumber() + 1));
+        const QString number = QString::number(block.blockNumber() + 1);
+        painter.drawText(QPointF(column.right() + 1 - figures.horizontalAdvance(number),
+                                 int(row.top()) + m_ascent),
+                         number);
     }
 }

@@ -118,8 +118,8 @@ private:
     // Follows the error's line while lines are typed above it.
     QTextCursor m_errorAt;
     int m_rowHeight = 0;
-    // From a row's top to where its letters' box starts (TLabel::paintEvent).
-    int m_drop = 0;
+    // From a row's top to its baseline (TLabel::paintEvent).
+    int m_ascent = 0;
     int m_numberWidth = 0;
     bool m_loading = false;
 };
