@@ -303,7 +303,21 @@ private slots:
 private:
     QTemporaryDir m_home;
     QString recoveryFolder() const { return RecoveryStore::defaultFolder(); }
+    // Where the save dialog starts for a program without a file: the
+    // documents folder of the test's own home on Unix; on Windows, whose
+    // documents folder no variable moves, the one Windows keeps for the
+    // user.
+    QString documentsFolder() const;
 };
+
+QString EditingTest::documentsFolder() const
+{
+#ifdef Q_OS_UNIX
+    return QDir(m_home.path()).filePath("Documents");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#endif
+}
 
 void EditingTest::initTestCase()
 {
@@ -766,8 +780,9 @@ void EditingTest::theLessonChangedAndBack()
     QCOMPARE(question->text(), "Сохранить изменения в программе урока?");
     answerWith(*window, answer);
     if (answer == "Сохранить") {
-        chooseName(*window, QDir(m_home.path()).filePath("Documents"), "вариант");
-        QCOMPARE(QString::fromUtf8(fileBytes(QDir(m_home.path()).filePath("Documents/вариант.pas")))
+        QTemporaryDir folder;
+        chooseName(*window, folder.path(), "вариант");
+        QCOMPARE(QString::fromUtf8(fileBytes(folder.filePath("вариант.pas")))
                      .remove(QChar(0xFEFF))
                      .replace("\r\n", "\n"),
                  QString(lessonText).replace("random(10)+1;", "random(10)+11;"));
@@ -902,7 +917,7 @@ void EditingTest::saving()
         QCOMPARE(dialog->windowTitle(), "Сохранить программу");
         if (program == "pasted")
             QCOMPARE(QDir(dialog->directory()).canonicalPath(),
-                     QDir(QDir(m_home.path()).filePath("Documents")).canonicalPath());
+                     QDir(documentsFolder()).canonicalPath());
         chooseName(*window, folder.path(), QFileInfo(savedAs).completeBaseName());
     }
     QVERIFY(!shown<QMessageBox>(*window));

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,10 +240,15 @@ void TestProgramFiles::saveDialogIsQtsOwnInRussian()
     QCOMPARE(dialog->nameFilters(),
              (QStringList{"Программы на Паскале (*.pas *.pp *.dpr)", "Все файлы (*)"}));
     QCOMPARE(dialog->findChild<QLineEdit *>("fileNameEdit")->text(), QStringLiteral("lab.pas"));
+    // The documents folder of the test's own home on Unix; on Windows,
+    // whose documents folder no variable moves, the one Windows keeps for
+    // the user.
 #ifdef Q_OS_UNIX
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(),
-             QDir(m_home.filePath("Documents")).canonicalPath());
+    const QString documents = m_home.filePath("Documents");
+#else
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 #endif
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(documents).canonicalPath());
     const QString translations =
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
     if (QFile::exists(translations)) {
