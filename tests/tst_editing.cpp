@@ -806,6 +806,8 @@ void EditingTest::theLessonsOwnTextIsTheLessonAgain()
 {
     const auto fresh = shownWindow();
     const QImage designed = picture(fresh.get());
+    QVERIFY(fresh->focusWidget());
+    const QString freshFocus = fresh->focusWidget()->objectName();
     fresh->close();
 
     // Changed, run, then typed back to what it was: the lesson itself.
@@ -821,7 +823,11 @@ void EditingTest::theLessonsOwnTextIsTheLessonAgain()
     press(*window, Qt::Key_Escape);
     QVERIFY(!window->memoryArea());
     QCOMPARE(window->windowTitle(), lessonCaption);
-    window->bbStart->setFocus();
+    // The focus where a fresh window has it (the tab strip): Windows draws
+    // its frame.
+    QWidget *focus = window->findChild<QWidget *>(freshFocus);
+    QVERIFY(focus);
+    focus->setFocus(Qt::OtherFocusReason);
     QCOMPARE(picture(window.get()), designed);
 }
 
