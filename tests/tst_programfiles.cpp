@@ -468,11 +468,14 @@ void TestProgramFiles::aFailedSaveSaysWhyAndGoesNoFurther()
     buttonSaying(shown<QMessageBox>(*m_window), "Сохранить")->click();
     QFileDialog *dialog = shown<QFileDialog>(*m_window);
     QVERIFY(dialog);
-    // A folder removed while the dialog was open.
+    // A folder removed while the dialog was open, after its name was typed.
+    // Not the folder the dialog shows: Windows keeps that one until the
+    // dialog stops watching it, and the file would be saved into it.
     QVERIFY(QDir(m_folder->path()).mkdir("gone"));
-    dialog->setDirectory(path("gone"));
-    dialog->findChild<QLineEdit *>("fileNameEdit")->setText("p");
+    dialog->setDirectory(m_folder->path());
+    dialog->findChild<QLineEdit *>("fileNameEdit")->setText("gone/p");
     QVERIFY(QDir(path("gone")).removeRecursively());
+    QVERIFY(!QFileInfo::exists(path("gone")));
     QMetaObject::invokeMethod(dialog, "accept");
     QApplication::processEvents();
 
