@@ -308,7 +308,21 @@ private slots:
 private:
     QTemporaryDir m_home;
     QString recoveryFolder() const { return RecoveryStore::defaultFolder(); }
+    // Where the save dialog starts for a program without a file: the
+    // documents folder of the test's own home on Unix; on Windows, whose
+    // documents folder no variable moves, the one Windows keeps for the
+    // user.
+    QString documentsFolder() const;
 };
+
+QString EditingTest::documentsFolder() const
+{
+#ifdef Q_OS_UNIX
+    return QDir(m_home.path()).filePath("Documents");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#endif
+}
 
 void EditingTest::initTestCase()
 {
@@ -771,8 +785,9 @@ void EditingTest::theLessonChangedAndBack()
     QCOMPARE(question->text(), "Сохранить изменения в программе урока?");
     answerWith(*window, answer);
     if (answer == "Сохранить") {
-        chooseName(*window, QDir(m_home.path()).filePath("Documents"), "вариант");
-        QCOMPARE(QString::fromUtf8(fileBytes(QDir(m_home.path()).filePath("Documents/вариант.pas")))
+        QTemporaryDir folder;
+        chooseName(*window, folder.path(), "вариант");
+        QCOMPARE(QString::fromUtf8(fileBytes(folder.filePath("вариант.pas")))
                      .remove(QChar(0xFEFF))
                      .replace("\r\n", "\n"),
                  "{ " + lessonTask + " }\n"
@@ -797,6 +812,8 @@ void EditingTest::theLessonsOwnTextIsTheLessonAgain()
 {
     const auto fresh = shownWindow();
     const QImage designed = picture(fresh.get());
+    QVERIFY(fresh->focusWidget());
+    const QString freshFocus = fresh->focusWidget()->objectName();
     fresh->close();
 
     // Changed, run, then typed back to what it was: the lesson itself.
@@ -812,7 +829,11 @@ void EditingTest::theLessonsOwnTextIsTheLessonAgain()
     press(*window, Qt::Key_Escape);
     QVERIFY(!window->memoryArea());
     QCOMPARE(window->windowTitle(), lessonCaption);
-    window->bbStart->setFocus();
+    // The focus where a fresh window has it (the tab strip): Windows draws
+    // its frame.
+    QWidget *focus = window->findChild<QWidget *>(freshFocus);
+    QVERIFY(focus);
+    focus->setFocus(Qt::OtherFocusReason);
     QCOMPARE(picture(window.get()), designed);
 }
 
@@ -908,7 +929,7 @@ void EditingTest::saving()
         QCOMPARE(dialog->windowTitle(), "Сохранить программу");
         if (program == "pasted")
             QCOMPARE(QDir(dialog->directory()).canonicalPath(),
-                     QDir(QDir(m_home.path()).filePath("Documents")).canonicalPath());
+                     QDir(documentsFolder()).canonicalPath());
         chooseName(*window, folder.path(), QFileInfo(savedAs).completeBaseName());
     }
     QVERIFY(!shown<QMessageBox>(*window));

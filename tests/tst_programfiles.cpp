@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,16 @@ Q_DECLARE_METATYPE(ProgramDocument::Origin)
 namespace {
 
 const QString programText = QStringLiteral("program p;\nbegin\n  writeln('Привет');\nend.\n");
+
+// A program that never was a file is written with the line ends of the
+// system's own text files: CR LF on Windows, where Notepad before 2018 and
+// the Pascal systems of a school expect them, LF elsewhere.
+const QByteArray systemLineEnd =
+#ifdef Q_OS_WIN
+    "\r\n";
+#else
+    "\n";
+#endif
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -231,10 +242,15 @@ void TestProgramFiles::saveDialogIsQtsOwnInRussian()
     QCOMPARE(dialog->nameFilters(),
              (QStringList{"Программы на Паскале (*.pas *.pp *.dpr)", "Все файлы (*)"}));
     QCOMPARE(dialog->findChild<QLineEdit *>("fileNameEdit")->text(), QStringLiteral("lab.pas"));
+    // The documents folder of the test's own home on Unix; on Windows,
+    // whose documents folder no variable moves, the one Windows keeps for
+    // the user.
 #ifdef Q_OS_UNIX
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(),
-             QDir(m_home.filePath("Documents")).canonicalPath());
+    const QString documents = m_home.filePath("Documents");
+#else
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 #endif
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(documents).canonicalPath());
     const QString translations =
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
     if (QFile::exists(translations)) {
@@ -380,7 +396,8 @@ void TestProgramFiles::savesAProgramWithoutAFileWhereTheTeacherSays()
     QCOMPARE(saved, 1);
     QVERIFY(document.hasFile());
     QVERIFY(!document.isModified());
-    QCOMPARE(fileBytes(path("p.pas")), "\xEF\xBB\xBF" + (programText + "{ ещё }\n").toUtf8());
+    QCOMPARE(fileBytes(path("p.pas")),
+             "\xEF\xBB\xBF" + (programText + "{ ещё }\n").toUtf8().replace("\n", systemLineEnd));
 
     // Cancelled: nothing saved, nothing run.
     document.setText(programText);
@@ -453,11 +470,14 @@ void TestProgramFiles::aFailedSaveSaysWhyAndGoesNoFurther()
     buttonSaying(shown<QMessageBox>(*m_window), "Сохранить")->click();
     QFileDialog *dialog = shown<QFileDialog>(*m_window);
     QVERIFY(dialog);
-    // A folder removed while the dialog was open.
+    // A folder removed while the dialog was open, after its name was typed.
+    // Not the folder the dialog shows: Windows keeps that one until the
+    // dialog stops watching it, and the file would be saved into it.
     QVERIFY(QDir(m_folder->path()).mkdir("gone"));
-    dialog->setDirectory(path("gone"));
-    dialog->findChild<QLineEdit *>("fileNameEdit")->setText("p");
+    dialog->setDirectory(m_folder->path());
+    dialog->findChild<QLineEdit *>("fileNameEdit")->setText("gone/p");
     QVERIFY(QDir(path("gone")).removeRecursively());
+    QVERIFY(!QFileInfo::exists(path("gone")));
     QMetaObject::invokeMethod(dialog, "accept");
     QApplication::processEvents();
 

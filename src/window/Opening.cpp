@@ -6,6 +6,7 @@
 
 #include "MemoryArea.h"
 #include "OwnProgram.h"
+#include "ProgramEditor.h"
 #include "ProgramFiles.h"
 #include "StepSource.h"
 #include "ownprogram/ProgramDocument.h"
@@ -122,10 +123,8 @@ bool TForm1::openProgram(const ProgramSource &source)
     if (!ACodeString.empty()) {
         // Wide enough for the largest line number, never narrower than the
         // lesson's.
-        const QFontMetrics digits(ACodeString.back()->font());
-        NPanel->setFixedWidth(
-            std::max(m_lessonNumberWidth,
-                     digits.horizontalAdvance(QString::number(ACodeString.size())) + 2));
+        NPanel->setFixedWidth(numberColumnWidth(ACodeString.back()->font(), int(ACodeString.size()),
+                                                m_lessonNumberWidth));
     }
     // At least as tall as the listing, and taller where the box is: a short
     // listing stays white down to the button bar.

@@ -25,9 +25,9 @@
 
 namespace {
 
-// The listing's own sizes: the number column at its narrowest, the white
-// gap between numbers and code.
-constexpr int leastNumberWidth = 30;
+// The listing's own sizes: the lesson's number column, the white gap
+// between numbers and code.
+constexpr int lessonNumberWidth = 30;
 constexpr int gapWidth = 15;
 // The listing's rows lie on a panel with a raised edge of one pixel, white
 // at the top and left, the shadow colour at the right; the text keeps that
@@ -43,16 +43,19 @@ constexpr int caretRoom = caretWidth + 2;
 // makes a line of the font, its baseline where the platform puts it. Qt's
 // own metrics give a tighter line (24 pixels instead of 29 for 24-pixel
 // Tahoma); the lines Qt lays out are moved into the taller rows here, as
-// each block's place is asked for before it is drawn or hit.
+// each block's place is asked for before it is drawn or hit. The baseline
+// is placed by the line's own ascent, which need not be whole: Windows
+// gives Tahoma 18.34 pixels at twice the scale, and a line placed by the
+// rounded ascent drew its letters a device pixel below the listing's.
 class ListingRowLayout : public QPlainTextDocumentLayout
 {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
-    void setRows(int height, int baselineDrop)
+    void setRows(int height, int ascent)
     {
         m_height = height;
-        m_drop = baselineDrop;
+        m_ascent = ascent;
     }
 
     // Room past the longest line for the caret behind its last letter,
@@ -70,7 +73,7 @@ public:
         QTextLayout *layout = block.layout();
         for (int index = 0; index < layout->lineCount(); ++index) {
             QTextLine line = layout->lineAt(index);
-            const QPointF place(line.position().x(), index * m_height + m_drop);
+            const QPointF place(line.position().x(), index * m_height + m_ascent - line.ascent());
             if (line.position() != place)
                 line.setPosition(place);
         }
@@ -80,7 +83,7 @@ public:
 
 private:
     int m_height = 0;
-    int m_drop = 0;
+    int m_ascent = 0;
 };
 
 // The white panel the text lies on, as wide as the editor inside its frame:
@@ -112,6 +115,18 @@ protected:
 private:
     ProgramEditor *m_editor;
 };
+
+int numberColumnWidth(const QFont &font, int lines, int lessonWidth)
+{
+    // Two digits hold in the lesson's column as it was drawn, though
+    // Windows draws Tahoma's digits wider than Linux does (15 pixels
+    // against 13): a program of up to 99 lines keeps the lesson's column
+    // there too, beside the lesson and after the lesson is changed.
+    if (lines < 100)
+        return lessonWidth;
+    const QFontMetrics digits(font);
+    return std::max(lessonWidth, digits.horizontalAdvance(QString::number(lines)) + 2);
+}
 
 ProgramEditor::ProgramEditor(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -171,8 +186,8 @@ void ProgramEditor::takeFont()
 {
     const LineMetrics classic = classicLineMetrics(font());
     m_rowHeight = classic.height;
-    m_drop = classic.ascent - QFontMetrics(font()).ascent();
-    m_rows->setRows(m_rowHeight, m_drop);
+    m_ascent = classic.ascent;
+    m_rows->setRows(m_rowHeight, m_ascent);
     document()->setDefaultFont(font());
     // A tab stands for four columns, as the listing expands it.
     setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
@@ -195,11 +210,8 @@ int ProgramEditor::lineCount() const
 
 void ProgramEditor::placeNumbers()
 {
-    // Wide enough for the largest line number, never narrower than the
-    // lesson's column, as the listing's.
-    const QFontMetrics digits(font());
-    const int width =
-        std::max(leastNumberWidth, digits.horizontalAdvance(QString::number(lineCount())) + 2);
+    // As the listing's for the same lines.
+    const int width = numberColumnWidth(font(), lineCount(), lessonNumberWidth);
     if (width != m_numberWidth) {
         m_numberWidth = width;
         setViewportMargins(panelEdge + codeLeft(), panelEdge, panelEdge, 0);
@@ -606,11 +618,14 @@ void ProgramEditor::paintNumbers(QPaintEvent *event)
     if (!verticalScrollBar()->isVisible())
         painter.fillRect(QRect(0, text.bottom(), text.left(), panelEdge),
                          systemColor(QPalette::Dark));
-    // Each number within its column, as a label of that width cuts it.
+    // Each number within its column, as a label of that width cuts it, and
+    // placed as the label places it: its right edge at the column's, its
+    // baseline the row's.
     const QRect column(panelEdge, text.top(), m_numberWidth, text.height());
     painter.setClipRect(column);
     painter.setFont(font());
     painter.setPen(toQColor(Graphics::clLineNumber));
+    const QFontMetricsF figures(font());
     const QPointF offset = contentOffset() + QPointF(0, text.top());
     const int lines = lineCount();
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.blockNumber() < lines;
@@ -620,8 +635,9 @@ void ProgramEditor::paintNumbers(QPaintEvent *event)
             break;
         if (row.bottom() < event->rect().top())
             continue;
-        const QRect number(column.left(), int(row.top()) + m_drop, m_numberWidth, m_rowHeight);
-        painter.drawText(number, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::number(block.blockNumber() + 1));
+        const QString number = QString::number(block.blockNumber() + 1);
+        painter.drawText(QPointF(column.right() + 1 - figures.horizontalAdvance(number),
+                                 int(row.top()) + m_ascent),
+                         number);
     }
 }

@@ -16,6 +16,12 @@
 class ProgramLineNumbers;
 class ListingRowLayout;
 
+// How wide the listing's number column is, and so the editor's, for a
+// program of `lines` lines in `font`: the lesson's column, `lessonWidth`
+// pixels, for up to two digits, whatever width the platform gives them;
+// for more, as wide as the largest number and two pixels.
+int numberColumnWidth(const QFont &font, int lines, int lessonWidth);
+
 // The listing made editable: the program's text in the listing's face and
 // rows (Tahoma 24 pixels bold, rows 29 pixels high at 96 pixels per inch,
 // the numbers in the listing's light grey in a column as wide as the
@@ -119,8 +125,8 @@ private:
     // Follows the error's line while lines are typed above it.
     QTextCursor m_errorAt;
     int m_rowHeight = 0;
-    // From a row's top to where its letters' box starts (TLabel::paintEvent).
-    int m_drop = 0;
+    // From a row's top to its baseline (TLabel::paintEvent).
+    int m_ascent = 0;
     int m_numberWidth = 0;
     bool m_loading = false;
 };
