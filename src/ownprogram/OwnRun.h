@@ -4,6 +4,14 @@
 
 #pragma once
 
+// src/ownprogram/: a teacher's own program apart from the window: its run as
+// the window steps it and steps back (OwnRun), its file and document with
+// encoding and line ends (ProgramFile, ProgramDocument), the unsaved text kept
+// for recovery (Recovery), typed input, and where the memory area puts every
+// block, box and number (MemoryLayout) with the texts of values (ValueText).
+// It includes the engine and the platform layer below it; not src/lesson/,
+// not src/window/, and no widgets.
+
 #include "pascal/Program.h"
 #include "pascal/Run.h"
 

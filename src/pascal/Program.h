@@ -4,6 +4,14 @@
 
 #pragma once
 
+// src/pascal/: the Pascal engine. It reads a school program (Scanner,
+// Compiler, Typing, Lowering), checks it as Free Pascal's objfpc mode does, and runs it
+// one visible step at a time (Run, Evaluator), writing and reading numbers as
+// Free Pascal does (Format, Natural) and reading program files in their
+// encodings (Encoding). Program.h is what it hands out: a compiled program, its
+// declarations and its steps. It uses Qt Core at most and includes nothing
+// else of this program: no widgets, no window, no lesson.
+
 #include <QString>
 
 #include <array>

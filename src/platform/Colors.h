@@ -4,6 +4,13 @@
 
 #pragma once
 
+// src/platform/: the thin layer over Qt that the rest of the program draws
+// and reads through: the classic controls (TPanel, TLabel, TMemo, TBitBtn,
+// TTimer) with their colours, captions, font colours, enabling and memo
+// lines, look-up by name, the value boxes' look, the fonts the program
+// carries, Qt's own texts in Russian and what assistive tools are told. It
+// includes Qt and nothing of this program above it.
+
 // Colours as the classic controls take them, and the lesson's colour
 // vocabulary: every caller names a colour by what it means here.
 
