@@ -4,8 +4,9 @@
 
 #include "Fonts.h"
 
-#include <QFontInfo>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QWidget>
 
@@ -57,16 +58,21 @@ LineMetrics classicLineMetrics(const QFont &font)
 {
     // Reading the font's tables costs a font engine of its own each time,
     // and the window asks for the same few fonts over and over: every row
-    // of the listing, every value box. Kept by the font and the face it
-    // comes out as, so that a face added later is measured anew.
-    static std::vector<std::pair<QString, LineMetrics>> measured;
-    const QFontInfo face(font);
-    const QString key =
-        font.key() + QLatin1Char('|') + face.family() + QLatin1Char('|') + face.styleName();
+    // of the listing, every value box. Kept by the font asked for; a face
+    // added or removed may change what a font comes out as, so each change
+    // of the font database has every font measured anew.
+    static std::vector<std::pair<QFont, LineMetrics>> measured;
+    // The fonts kept go with the application, before the font system does.
+    [[maybe_unused]] static const bool forgetting = [] {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { measured.clear(); });
+        qAddPostRoutine([] { measured.clear(); });
+        return true;
+    }();
+    // Compared as fonts: cheaper than spelling out each one's key.
     for (const auto &[known, metrics] : measured)
-        if (known == key)
+        if (known == font)
             return metrics;
     const LineMetrics metrics = measureClassicLine(font);
-    measured.emplace_back(key, metrics);
+    measured.emplace_back(font, metrics);
     return metrics;
 }
