@@ -140,6 +140,19 @@ QString boxText(const TForm1 &window, const QString &name, std::int64_t index = 
     return box ? box->caption() : QStringLiteral("no box");
 }
 
+TColor boxColour(const TForm1 &window, const QString &name, std::int64_t index)
+{
+    const auto compiled = pascal::Program::compile(window.Memo1->toPlainText());
+    const auto *program = std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+    if (!program || !window.memoryArea())
+        return white;
+    pascal::Location location;
+    location.variable = (*program)->variableIndex(name);
+    location.index[0] = index;
+    const TPanel *box = window.memoryArea()->box(location);
+    return box ? box->color() : white;
+}
+
 } // namespace
 
 class CallsTest : public QObject
@@ -215,6 +228,15 @@ private slots:
         QCOMPARE(lines(window), "9 / 20");
         QCOMPARE(boxText(window, "a", 1), "1");
         QCOMPARE(boxText(window, "a", 3), "3");
+
+        // x := y writes the caller's cell that x stands for and reads the
+        // one y stands for: those are the boxes coloured.
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "10 / 20");
+        QCOMPARE(boxText(window, "a", 1), "3");
+        QCOMPARE(boxColour(window, "a", 1), writtenBox);
+        QCOMPARE(boxColour(window, "a", 3), readBox);
+        QCOMPARE(boxColour(window, "a", 2), normalBox);
 
         // Out of the call and on; at the program's own level Shift+F8 does
         // nothing.
