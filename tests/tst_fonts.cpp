@@ -55,6 +55,10 @@ void checkEveryCaptionShows(TForm1 &window)
                  qPrintable(QStringLiteral("box %1 shows no \"?!\"").arg(box->objectName())));
     }
     for (const QPushButton *button : window.findChildren<QPushButton *>()) {
+        // The buttons of calls are there only for a program with
+        // subprograms.
+        if (!button->isVisibleTo(&window))
+            continue;
         ++checked;
         const QRect face(button->mapTo(&window, QPoint(3, 3)), button->size() - QSize(6, 6));
         QVERIFY2(captionRightOfGlyph(shown, face, 40).isValid(),

@@ -1193,6 +1193,29 @@ const QStringList ownPrograms = {
                    "  until n <= 0;\n"
                    "  writeln(ok, ' ', x:0:3);\n"
                    "end.\n"),
+    QStringLiteral("{ Подпрограммы }\n"
+                   "program p4;\n"
+                   "var i, k: integer;\n"
+                   "  a: array[1..4] of integer;\n"
+                   "procedure Swap(var x, y: integer);\n"
+                   "var t: integer;\n"
+                   "begin\n"
+                   "  t := x; x := y; y := t;\n"
+                   "end;\n"
+                   "function Fact(n: integer): integer;\n"
+                   "begin\n"
+                   "  if n <= 1 then Fact := 1 else Fact := n * Fact(n - 1);\n"
+                   "end;\n"
+                   "begin\n"
+                   "  randomize;\n"
+                   "  for i := 1 to 4 do\n"
+                   "    a[i] := random(5) + 1;\n"
+                   "  readln(k);\n"
+                   "  Swap(a[1], a[4]);\n"
+                   "  for i := 1 to 4 do\n"
+                   "    a[i] := Fact(a[i]) + k;\n"
+                   "  writeln(a[1], ' ', a[4]);\n"
+                   "end.\n"),
 };
 
 // Everything a user sees of an own program's window.
@@ -1278,11 +1301,20 @@ void ModelTest::ownProgramsKeepTheirHistory()
                 }
         }
 
+        const bool calls = !(*program)->subprograms().empty();
         TForm1 form(alwaysSeven);
         form.show();
         QVERIFY(form.openProgramFile(path));
-        // The run's history as first seen: position p at index p − 1.
-        std::vector<QStringList> history;
+        // The run's history as first seen: position p at index p − 1, with
+        // how it was reached: a step, or a call stepped over (F8), which
+        // shows another position than a step from the same one and goes
+        // back as one.
+        struct Seen
+        {
+            bool over = false;
+            QStringList view;
+        };
+        std::vector<Seen> history;
         int position = 0; // 0: idle
         bool automatic = false;
         QStringList events;
@@ -1293,21 +1325,27 @@ void ModelTest::ownProgramsKeepTheirHistory()
                                  .arg(QFileInfo(path).fileName(), what, events.join(", "))));
         };
         // After an event that showed `position`: as recorded, or recorded now.
-        const auto shown = [&] {
+        // Going forward says how; going back, to a position seen, does not.
+        enum class Reached { Back, Step, Over };
+        const auto shown = [&](Reached how) {
             // The buttons and the timer, last in the view, follow the mode,
             // not the position.
             QStringList now = ownView(form, locations);
             now.resize(now.size() - 2);
-            if (std::size_t(position) <= history.size()) {
+            const auto at = std::size_t(position);
+            if (at <= history.size() && how != Reached::Back
+                && history[at - 1].over != (how == Reached::Over))
+                history.resize(at - 1); // another way forward from here
+            if (at <= history.size()) {
                 ++revisits;
-                const QString differs = firstDifference(now, history[std::size_t(position) - 1]);
+                const QString differs = firstDifference(now, history[at - 1].view);
                 if (!differs.isEmpty())
                     fail(QStringLiteral("position %1 looks different: %2")
                              .arg(position)
                              .arg(differs));
                 return;
             }
-            history.push_back(now);
+            history.push_back({how == Reached::Over, now});
         };
         const auto expectButtons = [&] {
             const QString wanted = position == 0 ? QStringLiteral("E--E-")
@@ -1319,13 +1357,15 @@ void ModelTest::ownProgramsKeepTheirHistory()
                 fail(
                     QStringLiteral("the timer is %1").arg(form.Timer1->isEnabled() ? "on" : "off"));
         };
-        // One step forward, as Next or a tick takes it.
-        const auto forward = [&] {
+        // One step forward, as Next or a tick takes it, or F8 over a call.
+        const auto forward = [&](bool over) {
             const bool waitedBefore = form.isWaitingForInput();
             if (automatic) {
                 if (!form.Timer1->isEnabled())
                     return;
                 emit form.Timer1->OnTimer();
+            } else if (calls) {
+                QTest::keyClick(&form, over ? Qt::Key_F8 : Qt::Key_F7);
             } else {
                 form.bbNext->click();
             }
@@ -1342,7 +1382,7 @@ void ModelTest::ownProgramsKeepTheirHistory()
             }
             if (!form.isWaitingForInput()) {
                 ++position;
-                shown();
+                shown(over && !automatic ? Reached::Over : Reached::Step);
             }
         };
         const int length = std::uniform_int_distribution<int>(1, 150)(rng);
@@ -1359,7 +1399,7 @@ void ModelTest::ownProgramsKeepTheirHistory()
                     position = -1; // a program that asks first: waiting before its first step
                 } else {
                     position = 1;
-                    shown();
+                    shown(Reached::Step);
                 }
             } else if (form.isWaitingForInput() && what < 40) {
                 const QString line = QString::number(std::uniform_int_distribution<int>(1, 9)(rng))
@@ -1376,11 +1416,15 @@ void ModelTest::ownProgramsKeepTheirHistory()
                     history.clear();
                 } else {
                     position = std::max(position, 0) + 1;
-                    shown();
+                    shown(Reached::Step);
                 }
             } else if (what < 60) {
-                events << (automatic ? "tick" : "Next");
-                forward();
+                // With calls, by hand: F7 (as Next) or F8. The model knows
+                // no more of calls than that F8 goes one position forward,
+                // and back again as one.
+                const bool over = calls && !automatic && what >= 50;
+                events << (automatic ? "tick" : over ? "F8" : "Next");
+                forward(over);
             } else if (what < 80) {
                 events << "back";
                 const bool waited = form.isWaitingForInput();
@@ -1393,7 +1437,7 @@ void ModelTest::ownProgramsKeepTheirHistory()
                     --position;
                 if (form.isWaitingForInput())
                     fail(QStringLiteral("still waiting after a step back"));
-                shown();
+                shown(Reached::Back);
             } else if (what < 90) {
                 events << "Pause";
                 form.bbPauseAuto->click();

@@ -164,9 +164,19 @@ bool OwnRun::isWaitingForInput() const
 
 bool OwnRun::stepBack()
 {
-    if (!m_run || m_position <= 1 || m_run->isOver())
+    if (!m_run || m_position <= 1)
         return false;
-    const std::uint64_t target = m_position - 1;
+    const pascal::Step undone = m_current;
+    if (!stepBackTo(m_position - 1))
+        return false;
+    m_undone = undone;
+    return true;
+}
+
+bool OwnRun::stepBackTo(std::uint64_t target)
+{
+    if (!m_run || target < 1 || target >= m_position || m_run->isOver())
+        return false;
     auto from = std::prev(m_checkpoints.upper_bound(target));
     pascal::Run run = from->second.run;
     std::uint64_t reached = from->first;
@@ -178,12 +188,10 @@ bool OwnRun::stepBack()
         ++reached;
     }
 
-    m_undone = std::exchange(m_current, std::move(shown));
-    for (const pascal::Access &access : m_undone.written) {
-        const auto first = m_firstWritten.find(written(m_undone, access.where));
-        if (first != m_firstWritten.end() && first->second == m_position)
-            m_firstWritten.erase(first);
-    }
+    m_current = std::move(shown);
+    m_undone = {};
+    // What the steps taken back wrote first is unwritten again.
+    std::erase_if(m_firstWritten, [target](const auto &first) { return first.second > target; });
     m_position = target;
     m_outputEnds.resize(std::size_t(target));
     m_output.truncate(m_outputEnds.back());

@@ -65,6 +65,10 @@ public:
     // first position or before any step. Afterwards `current()` is the step
     // now shown and `undone()` the one whose effects are to be taken away.
     bool stepBack();
+    // Goes back to an earlier position, `target`, at once, as many steps as it takes:
+    // what stepping over a whole call undoes. Afterwards `undone()` is
+    // empty, since more than one step's effects go: ask for the values.
+    bool stepBackTo(std::uint64_t target);
     // The step shown at the current position; a default step before any.
     const pascal::Step &current() const { return m_current; }
     const pascal::Step &undone() const { return m_undone; }

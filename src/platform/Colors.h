@@ -44,6 +44,11 @@ inline constexpr TColor clCurrentLine = clYellow; // background of the line abou
 inline constexpr TColor clLineNumber = 0xE9E9E9;  // light grey
 inline constexpr TColor clMarked = 0xFF0000;      // blue: the running outer block
 inline constexpr TColor clTinted = 0xFA0580;      // violet: the running inner loop
+// Background of the lines where each call still waiting for its callee was
+// made: light green (red 176, green 240, blue 176), a hue of its own beside
+// the yellow current line and the light red error, and blue and violet
+// letters stay readable on it.
+inline constexpr TColor clCallerLine = 0xB0F0B0;
 // Background of an own program's line with an error, found before the run
 // or stopping it: light red (red 255, green 160, blue 160), unlike any
 // colour a step paints.

@@ -20,6 +20,8 @@ enum class KeyAction {
     None,
     Next,
     Back,
+    Into, // F7: into a call, as Next, for a program with subprograms
+    Over, // F8, and with Shift out of the current call
     Start,
     Stop,
     Pause,
@@ -68,6 +70,8 @@ constexpr std::array keyTable = {
     KeyRow{Qt::Key_Left, Back, None},
     KeyRow{Qt::Key_Backspace, Back, None},
     KeyRow{Qt::Key_F5, Start, RunEdited},
+    KeyRow{Qt::Key_F7, Into, None},
+    KeyRow{Qt::Key_F8, Over, None},
     KeyRow{Qt::Key_F2, Edit, None},
     KeyRow{Qt::Key_Escape, Stop, LeaveEditing},
     KeyRow{Qt::Key_B, Pause, None},
@@ -149,14 +153,17 @@ Classroom::Classroom(TForm1 &form) : m_form(form)
     m_form.bbStop->setToolTip(QStringLiteral("Остановить — Esc"));
     m_form.bbAuto->setToolTip(autoToolTip(m_form.autoInterval()));
     m_form.bbPauseAuto->setToolTip(QStringLiteral("Пауза и продолжение — B, «.»"));
+    m_form.bbStepOver->setToolTip(
+        QStringLiteral("Обойти вызов одним шагом — F8\nВойти в вызов — F7"));
+    m_form.bbStepOut->setToolTip(QStringLiteral("Выйти: до возврата из подпрограммы — Shift+F8"));
 
     // A click on a tab switches the page and leaves the focus where it was,
     // so the arrows cannot carry the lesson off to the other page.
     m_form.PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
 
     // Each after the handler the window connected first.
-    for (QPushButton *button :
-         {m_form.bbStart, m_form.bbNext, m_form.bbStop, m_form.bbAuto, m_form.bbPauseAuto})
+    for (QPushButton *button : {m_form.bbStart, m_form.bbNext, m_form.bbStop, m_form.bbAuto,
+                                m_form.bbPauseAuto, m_form.bbStepOver, m_form.bbStepOut})
         connect(button, &QAbstractButton::clicked, this, &Classroom::focusNextNeeded);
     connect(m_form.Timer1, &TTimer::OnTimer, this, &Classroom::focusNextNeeded);
 
@@ -221,13 +228,16 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         return false;
     // A held key steps on, as a held arrow scrolls on; the keys that switch
     // modes act once per press, or a held B would flicker between them.
-    if (key.isAutoRepeat() && action != KeyAction::Next && action != KeyAction::Back)
+    if (key.isAutoRepeat() && action != KeyAction::Next && action != KeyAction::Back
+        && action != KeyAction::Into && action != KeyAction::Over)
         return true;
     switch (action) {
     case KeyAction::Next:
         clickIfEnabled(isRunning(m_form.runState()) ? m_form.bbNext : m_form.bbStart);
         break;
     case KeyAction::Back: stepBack(); break;
+    case KeyAction::Into:
+    case KeyAction::Over: stepByCalls(action == KeyAction::Over, key.modifiers()); break;
     case KeyAction::Start: clickIfEnabled(m_form.bbStart); break;
     case KeyAction::Stop: clickIfEnabled(m_form.bbStop); break;
     case KeyAction::Pause:
@@ -246,6 +256,18 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
     case KeyAction::PressFocused: break;
     }
     return true;
+}
+
+void Classroom::stepByCalls(bool over, Qt::KeyboardModifiers modifiers)
+{
+    // The keys of calls are there only with the buttons of calls.
+    if (!m_form.bbStepOver->isVisible())
+        return;
+    if (!over)
+        clickIfEnabled(isRunning(m_form.runState()) ? m_form.bbNext : m_form.bbStart);
+    else
+        clickIfEnabled(modifiers.testFlag(Qt::ShiftModifier) ? m_form.bbStepOut
+                                                             : m_form.bbStepOver);
 }
 
 bool Classroom::handleCommand(const QKeyEvent &key)
@@ -305,8 +327,8 @@ void Classroom::changeSpeed(int faster)
 
 void Classroom::noteFocusChange(QWidget *old)
 {
-    for (const QPushButton *button :
-         {m_form.bbStart, m_form.bbNext, m_form.bbStop, m_form.bbAuto, m_form.bbPauseAuto})
+    for (const QPushButton *button : {m_form.bbStart, m_form.bbNext, m_form.bbStop, m_form.bbAuto,
+                                      m_form.bbPauseAuto, m_form.bbStepOver, m_form.bbStepOut})
         if (old == button && !button->isEnabled())
             m_focusLostByDisabling = true;
 }

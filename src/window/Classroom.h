@@ -82,6 +82,9 @@ private:
     bool handleKey(QWidget *receiver, const QKeyEvent &key);
     bool handleCommand(const QKeyEvent &key);
     bool handleInput(const QKeyEvent &key);
+    // F7 (into, as Next) and F8 (over; with Shift, out of the current call),
+    // for a program with subprograms only.
+    void stepByCalls(bool over, Qt::KeyboardModifiers modifiers);
     // One interval faster (+1) or slower (−1) in automatic mode.
     void changeSpeed(int faster);
     void focusNextNeeded();

@@ -73,6 +73,15 @@ void TForm1::HighlightError(int N)
         ACodeString[std::size_t(N - 1)]->setColor(clErrorLine);
 }
 
+void TForm1::HighlightCallers(const TLineSet &Lines)
+{
+    for (int m = 1; m <= int(ACodeString.size()); ++m) {
+        TLabel *line = ACodeString[std::size_t(m - 1)];
+        if (Lines.contains(m) && line->color() != clCurrentLine)
+            line->setColor(clCallerLine);
+    }
+}
+
 void TForm1::ShowLineInView(int N)
 {
     if (N < 1 || N > int(ACodeString.size()))

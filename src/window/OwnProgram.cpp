@@ -45,6 +45,7 @@ void OwnProgram::start()
     m_input.end();
     m_run.start();
     m_errorLine = 0;
+    m_leaps.clear();
     // Every box "?!" again, but for what the program declares with a value.
     m_display.clearScreen();
     m_display.MarkLines({});
@@ -55,7 +56,11 @@ void OwnProgram::start()
 
 StepSource::Outcome OwnProgram::step()
 {
-    const Step step = m_run.step();
+    return show(m_run.step());
+}
+
+StepSource::Outcome OwnProgram::show(const Step &step)
+{
     switch (step.kind) {
     case Step::Kind::Statement:
         showWrittenValues(step);
@@ -80,6 +85,53 @@ StepSource::Outcome OwnProgram::step()
     return Outcome::None;
 }
 
+template <typename Done>
+StepSource::Outcome OwnProgram::stepUntil(Done done)
+{
+    // An endless loop inside a call must not hang the window: past this
+    // many steps it stops where it got, as a step by hand would.
+    constexpr int mostSteps = 100000;
+    const std::uint64_t origin = m_run.position();
+    Step step = m_run.step();
+    for (int taken = 1; step.kind == Step::Kind::Statement && !done(step) && taken < mostSteps;
+         ++taken) {
+        showWrittenValues(step);
+        m_display.writeToScreen(step.output);
+        step = m_run.step();
+    }
+    const Outcome outcome = show(step);
+    if (m_run.position() > origin + 1)
+        m_leaps.push_back({m_run.position(), origin});
+    return outcome;
+}
+
+StepSource::Outcome OwnProgram::stepOver()
+{
+    // A call's first step shows its calling line: over from there is over
+    // the call it begins.
+    const Step &shown = m_run.current();
+    const int depth = shown.depth - (shown.calling == Step::Calling::Enters ? 1 : 0);
+    bool first = true;
+    return stepUntil([depth, first](const Step &step) mutable {
+        const bool another =
+            !first && step.calling == Step::Calling::Enters && step.depth == depth + 1;
+        first = false;
+        return step.depth <= depth || another;
+    });
+}
+
+StepSource::Outcome OwnProgram::stepOut()
+{
+    const Step &shown = m_run.current();
+    const int depth = shown.depth - (shown.calling == Step::Calling::Returns ? 1 : 0);
+    if (depth <= 0)
+        return Outcome::None;
+    return stepUntil([depth](const Step &step) {
+        return step.depth < depth
+               || (step.depth == depth && step.calling == Step::Calling::Returns);
+    });
+}
+
 bool OwnProgram::stepBack()
 {
     if (m_input.isActive()) {
@@ -87,6 +139,12 @@ bool OwnProgram::stepBack()
         if (m_run.position() == 0)
             return false;
         m_input.end();
+    } else if (!m_leaps.empty() && m_leaps.back().landing == m_run.position()) {
+        // A call stepped over goes back as the one step it was taken as.
+        if (!m_run.stepBackTo(m_leaps.back().origin))
+            return false;
+        m_leaps.pop_back();
+        showAllValues();
     } else {
         if (!m_run.stepBack())
             return false;
@@ -101,6 +159,21 @@ bool OwnProgram::stepBack()
     m_display.setScreenText(screenTextOf(m_run.output()));
     showPosition(m_run.current());
     return true;
+}
+
+void OwnProgram::showAllValues()
+{
+    const std::vector<pascal::Variable> &variables = m_run.program().variables();
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+        if (variables[v].subprogram >= 0)
+            continue;
+        for (const pascal::Location &location : OwnRun::locationsOf(m_run.program(), int(v))) {
+            if (m_run.hasValue(location))
+                m_memory.showValue(location, m_run.value(location));
+            else
+                m_memory.showUnknown(location);
+        }
+    }
 }
 
 void OwnProgram::stop()
@@ -155,9 +228,19 @@ bool OwnProgram::submitInput()
 void OwnProgram::showPosition(const Step &step)
 {
     m_display.HighlightLine(step.line);
+    markCallers(step);
     markLoops(step.loops);
     paintStepColours(step);
     m_display.ShowLineInView(step.line);
+}
+
+void OwnProgram::markCallers(const Step &step)
+{
+    TLineSet callers;
+    for (const pascal::Call *call : step.calls())
+        if (call->line != step.line)
+            callers = callers | TLineSet{call->line};
+    m_display.HighlightCallers(callers);
 }
 
 void OwnProgram::markLoops(const std::vector<pascal::LoopLines> &loops)

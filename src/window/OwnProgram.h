@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,21 @@ public:
     bool stepBack() override;
     void stop() override;
 
+    // Whether the program declares procedures or functions: only then are
+    // there calls to step over or out of.
+    bool hasSubprograms() const { return !m_run.program().subprograms().empty(); }
+    // F8: the next step, and when it begins a call, the whole call with it,
+    // up to the next step of the call shown now (of its caller, after a
+    // return) or the first step of the next call it makes. Shown at a call's
+    // first step, the rest of that call. Shift+F8: on to the return step of
+    // the call shown now (after a return step, of its caller); nothing at
+    // the program's own level. The
+    // steps between are taken as the program takes them, their values and
+    // output shown, and stepping back goes back over them as one step. A
+    // read, the end or an error on the way stops there as a step would.
+    Outcome stepOver();
+    Outcome stepOut();
+
     // While the run waits at read or readln: the typed line grows at the end
     // of the screen's last line and shrinks by a character.
     void typeInput(const QString &text);
@@ -59,7 +75,14 @@ public:
 private:
     // What every step shown has in common, forward or back: its line, the
     // loops running, the colours of what it wrote and read.
+    Outcome show(const pascal::Step &step);
+    // Steps on until `done` says so; what it shows, the one step to go back
+    // over.
+    template <typename Done>
+    Outcome stepUntil(Done done);
     void showPosition(const pascal::Step &step);
+    void markCallers(const pascal::Step &step);
+    void showAllValues();
     void markLoops(const std::vector<pascal::LoopLines> &loops);
     void showWrittenValues(const pascal::Step &step);
     void paintStepColours(const pascal::Step &step);
@@ -71,6 +94,15 @@ private:
     ProgramInput m_input;
     // The boxes the shown step coloured, to be painted normal by the next.
     std::vector<pascal::Location> m_painted;
+    // Where stepping over or out of a call landed, and the position it
+    // began at, newest last: stepping back from a landing goes back to its
+    // start.
+    struct Leap
+    {
+        std::uint64_t landing = 0;
+        std::uint64_t origin = 0;
+    };
+    std::vector<Leap> m_leaps;
     // The line of a run-time error that ended the run, marked once the run
     // has stopped; 0 for none.
     int m_errorLine = 0;

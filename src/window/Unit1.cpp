@@ -108,6 +108,7 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     connect(bbAuto, &QPushButton::clicked, this, &TForm1::bbAutoClick);
     connect(bbPauseAuto, &QPushButton::clicked, this, &TForm1::bbPauseAutoClick);
     connect(Timer1, &TTimer::OnTimer, this, &TForm1::Timer1Timer);
+    makeCallButtons();
 
     // What an own program replaces, kept to show the lesson again.
     m_lessonCaption = windowTitle();
@@ -250,14 +251,45 @@ void TForm1::setRunState(RunState state)
     bbStop->setEnabled(buttons.stop);
     bbAuto->setEnabled(buttons.automatic);
     bbPauseAuto->setEnabled(buttons.pause);
+    const bool calls = m_own && m_own->hasSubprograms();
+    bbStepOver->setVisible(calls);
+    bbStepOut->setVisible(calls);
+    bbStepOver->setEnabled(calls && buttons.next);
+    bbStepOut->setEnabled(calls && buttons.next);
 }
 
-void TForm1::takeStep()
+void TForm1::makeCallButtons()
+{
+    // In the row's look, after Pause: as high as the others, as wide as
+    // their words need with the room the others leave beside theirs.
+    int x = bbPauseAuto->geometry().right() + 1;
+    for (TBitBtn **made : {&bbStepOver, &bbStepOut}) {
+        auto *button = new TBitBtn(Panel6);
+        button->setText(made == &bbStepOver ? QStringLiteral("Обойти") : QStringLiteral("Выйти"));
+        button->setObjectName(made == &bbStepOver ? QStringLiteral("bbStepOver")
+                                                  : QStringLiteral("bbStepOut"));
+        const int width =
+            std::max(bbNext->width(), button->fontMetrics().horizontalAdvance(button->text()) + 24);
+        button->setGeometry(x, bbPauseAuto->y(), width, bbPauseAuto->height());
+        button->hide();
+        x += width;
+        *made = button;
+    }
+    setTabOrder(bbPauseAuto, bbStepOver);
+    setTabOrder(bbStepOver, bbStepOut);
+    connect(bbStepOver, &QPushButton::clicked, this, &TForm1::bbStepOverClick);
+    connect(bbStepOut, &QPushButton::clicked, this, &TForm1::bbStepOutClick);
+}
+
+void TForm1::takeStep(Stepping how)
 {
     // While the program waits for its input only Enter goes on.
     if (!m_source || !isRunning(m_state) || isWaitingForInput())
         return;
-    switch (m_source->step()) {
+    const StepSource::Outcome outcome = !m_own || how == Stepping::Into ? m_source->step()
+                                        : how == Stepping::Over         ? m_own->stepOver()
+                                                                        : m_own->stepOut();
+    switch (outcome) {
     case StepSource::Outcome::Taken:
         // In automatic mode each step asks for the next one an interval
         // after it has finished.
@@ -287,6 +319,16 @@ void TForm1::bbStartClick()
 void TForm1::bbNextClick()
 {
     takeStep();
+}
+
+void TForm1::bbStepOverClick()
+{
+    takeStep(Stepping::Over);
+}
+
+void TForm1::bbStepOutClick()
+{
+    takeStep(Stepping::Out);
 }
 
 void TForm1::bbAutoClick()

@@ -18,6 +18,7 @@
 #include "WindowDisplay.h"
 #include "lesson/Lesson.h"
 #include "ownprogram/ProgramFile.h"
+#include "platform/TBitBtn.h"
 #include "platform/TLabel.h"
 #include "platform/TPanel.h"
 #include "platform/TTimer.h"
@@ -77,6 +78,11 @@ public:
     ~TForm1() override;
 
     TTimer *Timer1;
+    // After Pause, for a program that declares procedures or functions:
+    // step over a call (F8) and run to the current call's return (Shift+F8).
+    // Hidden for the lesson and every other program.
+    TBitBtn *bbStepOver;
+    TBitBtn *bbStepOut;
 
     // The cell that shows A[r][c] of the lesson, rows and columns one-based
     // as in the lesson program; index 0 of each dimension is never used.
@@ -172,6 +178,8 @@ public slots:
     void bbStopClick();
     void bbAutoClick();
     void bbPauseAutoClick();
+    void bbStepOverClick();
+    void bbStepOutClick();
     void Timer1Timer();
 
 protected:
@@ -191,8 +199,12 @@ private:
     void setRunState(RunState state);
     // The listing's rows, built from the program text on the second tab.
     void buildListing();
-    // The next step of the program shown, and what the run does after it.
-    void takeStep();
+    // The next step of the program shown, and what the run does after it:
+    // one step, or for an own program over or out of a call.
+    enum class Stepping { Into, Over, Out };
+    void takeStep(Stepping how = Stepping::Into);
+    // The call buttons, for a program with subprograms only.
+    void makeCallButtons();
 
     // The display operations (WindowDisplay), in Display.cpp: every change a
     // program's step makes to the listing, the memory area and the screen
@@ -201,6 +213,7 @@ private:
     void MarkLines(const TLineSet &Lines) override;
     void TintLines(const TLineSet &Lines) override;
     void HighlightError(int N) override;
+    void HighlightCallers(const TLineSet &Lines) override;
     void ShowLineInView(int N) override;
     void ShowValue(TControl *Panel, const QString &Text, bool Highlight) override;
     void PaintPanel(TControl *Panel, BoxColour Mode) override;

@@ -18,6 +18,10 @@ public:
     // Paints line N in the error colour, every other line white: an own
     // program's line with an error, before or while it runs.
     virtual void HighlightError(int N) = 0;
+    // Paints the given lines' backgrounds in the callers' colour, the
+    // current line's excepted: an own program's lines where each waiting
+    // call was made. Call it after HighlightLine, which paints them white.
+    virtual void HighlightCallers(const TLineSet &Lines) = 0;
     // Scrolls the listing just enough to show line N whole (own programs;
     // the lesson's listing is scrolled by the user alone).
     virtual void ShowLineInView(int N) = 0;

@@ -1,0 +1,408 @@
+// SPDX-FileCopyrightText: 2026 The arrayswap authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A teacher's own program with procedures and functions in the window: the
+// two buttons of calls, only for such a program; F7 into a call, F8 over
+// it, Shift+F8 out of it, and stepping back over a call as the one step it
+// was taken as; the lines each waiting call was made from, in a colour of
+// their own beside the yellow current line.
+
+#include "CaptionInk.h"
+#include "ViewHelpers.h"
+#include "pascal/Program.h"
+#include "window/MemoryArea.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtMath>
+
+#include <memory>
+
+namespace {
+
+// The lines where a waiting call was made: light green (red 176, green 240,
+// blue 176).
+constexpr TColor callerGreen = 0xB0F0B0;
+
+// Its steps, as pascalrun --steps says them (the line, then the call):
+//   18, 19, 18, 19, 18, 19, 18; 20 Swap entered; 9, 10, 11, 12 (its
+//   return); 21 Twice entered; 15, 16 (its return); 21, 22.
+const QString callsProgram = QStringLiteral("{ Обмен через var и функция. }\n" // 1
+                                            "program calls;\n"
+                                            "var\n"
+                                            "  a: array[1..3] of integer;\n"
+                                            "  i, m: integer;\n" // 5
+                                            "procedure Swap(var x, y: integer);\n"
+                                            "var t: integer;\n"
+                                            "begin\n"
+                                            "  t := x;\n"
+                                            "  x := y;\n" // 10
+                                            "  y := t\n"
+                                            "end;\n"
+                                            "function Twice(n: integer): integer;\n"
+                                            "begin\n"
+                                            "  Twice := 2 * n\n" // 15
+                                            "end;\n"
+                                            "begin\n"
+                                            "  for i := 1 to 3 do\n"
+                                            "    a[i] := i;\n"
+                                            "  Swap(a[1], a[3]);\n" // 20
+                                            "  m := Twice(a[1]);\n"
+                                            "  writeln(m)\n"
+                                            "end.\n");
+
+// Fact(12) by recursion, 12 calls deep: line 9 makes the recursive call.
+const QString factProgram = QStringLiteral("{ Факториал рекурсией. }\n"
+                                           "program factorial;\n"
+                                           "var f: integer;\n"
+                                           "function Fact(n: integer): integer;\n"
+                                           "begin\n" // 5
+                                           "  if n <= 1 then\n"
+                                           "    Fact := 1\n"
+                                           "  else\n"
+                                           "    Fact := n * Fact(n - 1)\n"
+                                           "end;\n" // 10
+                                           "begin\n"
+                                           "  f := Fact(12);\n"
+                                           "  writeln(f)\n"
+                                           "end.\n");
+
+const QString plainProgram = QStringLiteral("{ Без подпрограмм. }\n"
+                                            "program plain;\n"
+                                            "var s: integer;\n"
+                                            "begin\n"
+                                            "  s := 1;\n"
+                                            "  writeln(s)\n"
+                                            "end.\n");
+
+struct Shown
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TForm1> window;
+};
+
+// The window showing `text` as an opened program file (none: the lesson).
+Shown shownWith(const QString &text)
+{
+    Shown shown{std::make_unique<QTemporaryDir>(), std::make_unique<TForm1>(alwaysSeven)};
+    shown.window->show();
+    QApplication::setActiveWindow(shown.window.get());
+    if (!QTest::qWaitForWindowExposed(shown.window.get()))
+        qWarning("the window was not shown");
+    if (text.isEmpty())
+        return shown;
+    const QString path = shown.folder->filePath(QStringLiteral("calls.pas"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(text.toUtf8());
+    file.close();
+    if (!shown.window->openProgramFile(path))
+        qWarning("the program did not open");
+    return shown;
+}
+
+void press(TForm1 &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = window.focusWidget() ? window.focusWidget() : &window;
+    QTest::sendKeyEvent(QTest::Click, target, key, QString(), modifiers);
+}
+
+// The yellow line, and the lines in the callers' colour, as "12 / 20".
+QString lines(const TForm1 &window)
+{
+    int current = 0;
+    QStringList callers;
+    const std::vector<TLabel *> &code = window.codeLines();
+    for (std::size_t n = 0; n < code.size(); ++n) {
+        if (code[n]->color() == yellow)
+            current = int(n) + 1;
+        else if (code[n]->color() == callerGreen)
+            callers << QString::number(n + 1);
+    }
+    return QString::number(current) + (callers.isEmpty() ? QString() : " / " + callers.join(' '));
+}
+
+// What the box of a program's own variable or cell shows: "3", "?!".
+QString boxText(const TForm1 &window, const QString &name, std::int64_t index = 0)
+{
+    const auto compiled = pascal::Program::compile(window.Memo1->toPlainText());
+    const auto *program = std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+    if (!program || !window.memoryArea())
+        return QStringLiteral("no program");
+    pascal::Location location;
+    location.variable = (*program)->variableIndex(name);
+    location.index[0] = index;
+    const TPanel *box = window.memoryArea()->box(location);
+    return box ? box->caption() : QStringLiteral("no box");
+}
+
+TColor boxColour(const TForm1 &window, const QString &name, std::int64_t index)
+{
+    const auto compiled = pascal::Program::compile(window.Memo1->toPlainText());
+    const auto *program = std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+    if (!program || !window.memoryArea())
+        return white;
+    pascal::Location location;
+    location.variable = (*program)->variableIndex(name);
+    location.index[0] = index;
+    const TPanel *box = window.memoryArea()->box(location);
+    return box ? box->color() : white;
+}
+
+} // namespace
+
+class CallsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // «Обойти» and «Выйти» after Pause, in the row's height, with their
+    // keys in the tooltips, enabled as Next is; only for a program that
+    // declares subprograms.
+    void callButtons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("calls");
+        QTest::newRow("lesson") << QString() << false;
+        QTest::newRow("program without subprograms") << plainProgram << false;
+        QTest::newRow("program with subprograms") << callsProgram << true;
+        QTest::newRow("recursion") << factProgram << true;
+    }
+
+    void callButtons()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, calls);
+        const Shown shown = shownWith(text);
+        TForm1 &window = *shown.window;
+        QCOMPARE(window.bbStepOver->isVisible(), calls);
+        QCOMPARE(window.bbStepOut->isVisible(), calls);
+        QCOMPARE(window.bbStepOver->text(), QStringLiteral("Обойти"));
+        QCOMPARE(window.bbStepOut->text(), QStringLiteral("Выйти"));
+        QVERIFY(window.bbStepOver->toolTip().contains(QStringLiteral("F8")));
+        QVERIFY(window.bbStepOut->toolTip().contains(QStringLiteral("Shift+F8")));
+        const QRect pause = window.bbPauseAuto->geometry();
+        QCOMPARE(window.bbStepOver->geometry().left(), pause.right() + 1);
+        QCOMPARE(window.bbStepOut->geometry().left(), window.bbStepOver->geometry().right() + 1);
+        QCOMPARE(window.bbStepOver->geometry().height(), pause.height());
+        QCOMPARE(window.bbStepOver->y(), pause.y());
+        QVERIFY(!window.bbStepOver->isEnabled());
+
+        window.bbStart->click();
+        QCOMPARE(window.bbStepOver->isEnabled(), calls);
+        QCOMPARE(window.bbStepOut->isEnabled(), calls);
+        window.bbPauseAuto->click(); // automatic: only Pause and Stop
+        QVERIFY(!window.bbStepOver->isEnabled());
+        QVERIFY(!window.bbStepOut->isEnabled());
+        window.bbStopClick();
+        QVERIFY(!window.bbStepOver->isEnabled());
+    }
+
+    // F7 steps into a call as Next does, and the line it was made from
+    // turns green while the call runs; Shift+F8 runs on to its return step.
+    void intoAndOut()
+    {
+        const Shown shown = shownWith(callsProgram);
+        TForm1 &window = *shown.window;
+        press(window, Qt::Key_F7); // starts, as Next would
+        QCOMPARE(lines(window), "18");
+        for (int step = 2; step <= 8; ++step)
+            press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "20"); // Swap entered, at its calling line
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "9 / 20");
+        QCOMPARE(boxText(window, "a", 1), "1");
+
+        press(window, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(lines(window), "12 / 20");
+        QCOMPARE(boxText(window, "a", 1), "3");
+        QCOMPARE(boxText(window, "a", 3), "1");
+
+        // Back over what Shift+F8 ran, in one step: into the call's first
+        // line again, the cells as they were.
+        press(window, Qt::Key_PageUp);
+        QCOMPARE(lines(window), "9 / 20");
+        QCOMPARE(boxText(window, "a", 1), "1");
+        QCOMPARE(boxText(window, "a", 3), "3");
+
+        // x := y writes the caller's cell that x stands for and reads the
+        // one y stands for: those are the boxes coloured.
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "10 / 20");
+        QCOMPARE(boxText(window, "a", 1), "3");
+        QCOMPARE(boxColour(window, "a", 1), writtenBox);
+        QCOMPARE(boxColour(window, "a", 3), readBox);
+        QCOMPARE(boxColour(window, "a", 2), normalBox);
+
+        // Out of the call and on; at the program's own level Shift+F8 does
+        // nothing.
+        press(window, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(lines(window), "12 / 20");
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "21"); // Twice entered
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "15 / 21");
+        press(window, Qt::Key_F7);
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(boxText(window, "m"), "6");
+        press(window, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(lines(window), "21");
+    }
+
+    // F8 takes a whole call as one step, from the step before it or from
+    // its first step; going back goes back over it in one step, and the
+    // values and the screen follow both ways.
+    void overAndBack()
+    {
+        const Shown shown = shownWith(callsProgram);
+        TForm1 &window = *shown.window;
+        window.bbStart->click();
+        for (int step = 2; step <= 7; ++step)
+            press(window, Qt::Key_F8); // no call yet: as Next
+        QCOMPARE(lines(window), "18");
+        QCOMPARE(boxText(window, "a", 3), "3");
+
+        press(window, Qt::Key_F8); // Swap, whole, to where Twice is called
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(boxText(window, "a", 1), "3");
+        QCOMPARE(boxText(window, "a", 3), "1");
+        QCOMPARE(boxText(window, "m"), "?!");
+        window.bbStepOver->click(); // the rest of Twice's call, by the button
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(boxText(window, "m"), "6");
+        press(window, Qt::Key_F8);
+        QCOMPARE(lines(window), "22");
+        QCOMPARE(screenLines(window.mOut), QStringList({"6", ""}));
+
+        press(window, Qt::Key_PageUp);
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(screenLines(window.mOut), QStringList());
+        press(window, Qt::Key_PageUp); // back over Twice's call
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(boxText(window, "m"), "?!");
+        press(window, Qt::Key_PageUp); // back over Swap's
+        QCOMPARE(lines(window), "18");
+        QCOMPARE(boxText(window, "a", 1), "1");
+        QCOMPARE(boxText(window, "a", 3), "3");
+        press(window, Qt::Key_PageUp); // a step of its own again
+        QCOMPARE(lines(window), "19");
+
+        // Forward again by F7 goes through the calls step by step.
+        press(window, Qt::Key_F7);
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "20");
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "9 / 20");
+    }
+
+    // Over a recursive call twelve deep in one step; Shift+F8 from deep
+    // inside returns one level, its caller's line still green.
+    void recursion()
+    {
+        const Shown shown = shownWith(factProgram);
+        TForm1 &window = *shown.window;
+        window.bbStart->click();
+        QCOMPARE(lines(window), "12"); // Fact(12) entered
+        press(window, Qt::Key_F8);
+        QCOMPARE(lines(window), "12");
+        QCOMPARE(boxText(window, "f"), "479001600");
+        press(window, Qt::Key_PageUp);
+        QCOMPARE(lines(window), "12");
+        QCOMPARE(boxText(window, "f"), "?!");
+
+        // Down to the third call: Fact(12) at line 12, the others at 9.
+        for (int step = 0; step < 5; ++step)
+            press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "6 / 9 12");
+        press(window, Qt::Key_F8, Qt::ShiftModifier); // the third call's return
+        QCOMPARE(lines(window), "10 / 9 12");
+        press(window, Qt::Key_F8, Qt::ShiftModifier); // the second's
+        QCOMPARE(lines(window), "10 / 9 12");
+        press(window, Qt::Key_F8, Qt::ShiftModifier); // the first's
+        QCOMPARE(lines(window), "10 / 12");
+        press(window, Qt::Key_F8, Qt::ShiftModifier); // none is left
+        QCOMPARE(lines(window), "10 / 12");
+        press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "12");
+        QCOMPARE(boxText(window, "f"), "479001600");
+    }
+
+    // As drawn, at the scale the test runs at (1, and 2 as
+    // tst_calls_scale2): the line of the waiting call light green and the
+    // current line yellow across their rows (exact fills: a tolerance of 2
+    // per channel), and each button of calls with its whole caption on its
+    // face, clear of its edges (ink: more than 40 from the face's shade).
+    void pixels()
+    {
+        const Shown shown = shownWith(callsProgram);
+        TForm1 &window = *shown.window;
+        window.bbStart->click();
+        for (int step = 2; step <= 9; ++step)
+            window.bbNext->click();
+        QCOMPARE(lines(window), "9 / 20");
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const auto inImage = [&](const QWidget *widget, const QRect &rect) {
+            const QRect inWindow(widget->mapTo(&window, rect.topLeft()), rect.size());
+            return QRect(QPoint(qCeil(inWindow.left() * ratio), qCeil(inWindow.top() * ratio)),
+                         QPoint(qFloor((inWindow.right() + 1) * ratio) - 1,
+                                qFloor((inWindow.bottom() + 1) * ratio) - 1));
+        };
+        const auto filledAt = [&](int line, TColor colour) {
+            const TLabel *row = window.codeLines()[std::size_t(line - 1)];
+            // The row's right end, past its letters.
+            const QRect end = inImage(row, QRect(row->width() - 12, 2, 8, row->height() - 4));
+            for (int y = end.top(); y <= end.bottom(); ++y)
+                for (int x = end.left(); x <= end.right(); ++x)
+                    if (isInk(image.pixel(x, y), shownAs(colour), 2))
+                        return false;
+            return true;
+        };
+        QVERIFY(filledAt(20, callerGreen));
+        QVERIFY(filledAt(9, yellow));
+        QVERIFY(filledAt(19, white));
+
+        for (const TBitBtn *button : {window.bbStepOver, window.bbStepOut}) {
+            const QRect face = inImage(button, button->rect().adjusted(3, 3, -3, -3));
+            QRect ink;
+            for (int y = face.top(); y <= face.bottom(); ++y)
+                for (int x = face.left(); x <= face.right(); ++x)
+                    if (isInk(image.pixel(x, y), image.pixel(face.left(), y), 40))
+                        ink |= QRect(x, y, 1, 1);
+            QVERIFY2(ink.isValid(), qPrintable(button->text()));
+            QVERIFY2(ink.width() > face.width() / 3, qPrintable(button->text()));
+            QVERIFY2(face.adjusted(2, 2, -2, -2).contains(ink), qPrintable(button->text()));
+        }
+    }
+
+    // The lesson and a program without subprograms take no key of calls.
+    void keysOfCallsOnlyWithCalls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lesson") << QString();
+        QTest::newRow("program without subprograms") << plainProgram;
+    }
+
+    void keysOfCallsOnlyWithCalls()
+    {
+        QFETCH(QString, text);
+        const Shown shown = shownWith(text);
+        TForm1 &window = *shown.window;
+        press(window, Qt::Key_F7);
+        QCOMPARE(window.runState(), RunState::Idle);
+        window.bbStart->click();
+        const QString before = lines(window);
+        press(window, Qt::Key_F7);
+        press(window, Qt::Key_F8);
+        press(window, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(lines(window), before);
+    }
+};
+
+QTEST_MAIN(CallsTest)
+#include "tst_calls.moc"
