@@ -39,6 +39,14 @@ QString tooLong(const QString &text, const QString &what)
     return {};
 }
 
+// The size limit is said in one place, from the constant that sets it.
+QString tooBig(const QString &what)
+{
+    return QStringLiteral("%1 больше %2 КиБ: это не похоже на школьную программу.")
+        .arg(what)
+        .arg(largestProgramBytes / 1024);
+}
+
 } // namespace
 
 std::variant<ProgramSource, QString> readProgramFile(const QString &path)
@@ -54,8 +62,7 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path)
     if (!info.isFile())
         return QStringLiteral("Файл %1 не удалось прочитать.").arg(quoted(name));
     if (info.size() > largestProgramBytes)
-        return QStringLiteral("Файл %1 больше 256 КиБ: это не похоже на школьную программу.")
-            .arg(quoted(name));
+        return tooBig(QStringLiteral("Файл %1").arg(quoted(name)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Файл %1 не удалось прочитать.").arg(quoted(name));
@@ -65,8 +72,7 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("Файл %1 не удалось прочитать.").arg(quoted(name));
     if (bytes.size() > largestProgramBytes)
-        return QStringLiteral("Файл %1 больше 256 КиБ: это не похоже на школьную программу.")
-            .arg(quoted(name));
+        return tooBig(QStringLiteral("Файл %1").arg(quoted(name)));
     if (bytes.isEmpty())
         return QStringLiteral("Файл %1 пуст.").arg(quoted(name));
     if (pascal::looksBinary(bytes))
@@ -95,8 +101,7 @@ std::variant<ProgramSource, QString> programFromClipboard(const QString &clipboa
         return QStringLiteral("В буфере обмена нет программы на Паскале: текст программы "
                               "начинается словом program или содержит begin и кончается end.");
     if (text.toUtf8().size() > largestProgramBytes)
-        return QStringLiteral("Текст в буфере обмена больше 256 КиБ: это не похоже на школьную "
-                              "программу.");
+        return tooBig(QStringLiteral("Текст в буфере обмена"));
     const QString longText = tooLong(text, QStringLiteral("В буфере обмена"));
     if (!longText.isEmpty())
         return longText;
