@@ -1239,8 +1239,13 @@ void ModelTest::ownProgramsKeepTheirHistory()
         QVERIFY(form.openProgramFile(path));
         // The run's history as first seen: position p at index p − 1.
         std::vector<QStringList> history;
-        int position = 0; // 0: idle
+        int position = 0; // 0: idle; −1: waiting before the first step
         bool automatic = false;
+        // The run has ended; its end is shown, or a step back into it.
+        bool ended = false;
+        bool atEnd = false;
+        int endPosition = 0;
+        QStringList endView;
         QStringList events;
         const auto fail = [&](const QString &what) {
             QFAIL(qPrintable(QStringLiteral("seed %1, sequence %2 (%3): %4\nevents: %5")

@@ -12,6 +12,7 @@
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
 #include "window/MemoryArea.h"
+#include "window/OwnListing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -81,12 +82,16 @@ void type(TForm1 &window, const QString &text)
 // The lines whose letters are `colour`, in order.
 QList<int> linesLettered(const TForm1 &window, TColor colour)
 {
-    QList<int> lines;
-    const std::vector<TLabel *> &code = window.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n)
-        if (code[n]->fontColor() == colour)
-            lines.append(int(n) + 1);
-    return lines;
+    return linesIn(window, colour);
+}
+
+// Where the listing shows the line, in the coordinates of the scroll box's
+// view.
+QRect lineInView(const TForm1 &window, int line)
+{
+    const OwnListing *listing = window.ownListing();
+    return listing->lineRect(line).translated(
+        listing->mapTo(window.ScrollBox1->viewport(), QPoint(0, 0)));
 }
 
 QList<int> linesBetween(int first, int last)
@@ -100,10 +105,9 @@ QList<int> linesBetween(int first, int last)
 QList<int> errorLines(const TForm1 &window)
 {
     QList<int> lines;
-    const std::vector<TLabel *> &code = window.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n)
-        if (code[n]->color() == errorRed)
-            lines.append(int(n) + 1);
+    for (int n = 1; n <= window.listingLineCount(); ++n)
+        if (window.listingLine(n).background == errorRed)
+            lines.append(n);
     return lines;
 }
 
@@ -272,8 +276,8 @@ void OwnProgramTest::openingRoutes()
     QCOMPARE(window->windowTitle(), name + " — Обработка двумерных массивов");
     QCOMPARE(window->Label4->caption(), "Сумма элементов одномерного массива.");
     QCOMPARE(window->Memo1->toPlainText(), sumProgram);
-    QCOMPARE(int(window->codeLines().size()), 14);
-    QCOMPARE(window->codeLines()[11]->caption(), "    s := s + a[i];");
+    QCOMPARE(window->listingLineCount(), 14);
+    QCOMPARE(window->listingLine(12).text, "    s := s + a[i];");
     QCOMPARE(enabledButtons(*window), "E--E-");
     QVERIFY(screenLines(window->mOut).isEmpty());
     QCOMPARE(highlightedLine(*window), 0);
@@ -391,25 +395,32 @@ void OwnProgramTest::listingIsBuiltAsTheLessons()
     QVERIFY(window->openProgramFile(writeFile(folder, "wide.pas", text.toUtf8())));
     // A tab as blanks to the next multiple of four columns; the text to
     // copy keeps it.
-    QCOMPARE(window->codeLines()[3]->caption(), "    s := 0;");
+    QCOMPARE(window->listingLine(4).text, "    s := 0;");
     QCOMPARE(window->Memo1->toPlainText(), text);
-    const std::vector<TLabel *> &code = window->codeLines();
-    QCOMPARE(int(code.size()), 1000);
-    // Trailing blanks kept, long lines cut at the column's edge, every row
-    // one line of the listing's font high.
-    QCOMPARE(code[1]->caption(), "var s: integer;   ");
-    QVERIFY(code[4]->width() <= window->CodePanel->width());
+    QCOMPARE(window->listingLineCount(), 1000);
+    // Trailing blanks kept, every row one line of the listing's font high,
+    // one under the other.
+    QCOMPARE(window->listingLine(2).text, "var s: integer;   ");
+    const OwnListing *listing = window->ownListing();
+    QVERIFY(listing);
+    for (int line = 1; line <= 1000; ++line) {
+        QCOMPARE(listing->lineRect(line).height(), 29);
+        QCOMPARE(listing->lineRect(line).top(), listing->lineRect(1).top() + (line - 1) * 29);
+    }
+    // The numbers column holds "1000" whole, before the code.
+    const QFontMetrics digits(listing->font());
+    QVERIFY(digits.horizontalAdvance("1000") <= listing->numberWidth());
+    QVERIFY(listing->numberWidth() < listing->codeLeft());
+    // The long line is not cut: the listing is as wide as it, and the
+    // listing scrolls sideways to its end.
     QApplication::processEvents();
-    for (const TLabel *line : code)
-        QCOMPARE(line->height(), 29);
-    // The numbers column holds "1000" whole.
-    const auto numbers = window->NPanel->findChildren<TLabel *>();
-    QCOMPARE(numbers.size(), 1000);
-    for (const TLabel *number : numbers)
-        if (number->caption() == QLatin1String("1000")) {
-            QVERIFY(QFontMetrics(number->font()).horizontalAdvance("1000") <= number->width());
-            QCOMPARE(number->fontColor(), lightGrey);
-        }
+    const int longLine =
+        listing->codeLeft() + digits.horizontalAdvance(window->listingLine(5).text);
+    QVERIFY2(listing->width() >= longLine,
+             qPrintable(QStringLiteral("%1 < %2").arg(listing->width()).arg(longLine)));
+    const QScrollBar *across = window->ScrollBox1->horizontalScrollBar();
+    QVERIFY(across->isVisible());
+    QVERIFY(across->maximum() + window->ScrollBox1->viewport()->width() >= longLine);
     QCOMPARE(window->Panel8->height(), 1000 * 29 + 20);
 }
 
@@ -594,38 +605,71 @@ void OwnProgramTest::loopsColouredPastLine255()
     QCOMPARE(highlightedLine(*window), 281);
     QCOMPARE(linesLettered(*window, markedLetters), linesBetween(280, 281));
     // The highlighted line is in view.
-    const TLabel *current = window->codeLines()[280];
-    const QRect inView = window->ScrollBox1->viewport()->rect();
-    const QRect shown(current->mapTo(window->ScrollBox1->viewport(), QPoint(0, 0)),
-                      current->size());
-    QVERIFY2(inView.contains(shown), "line 281 is out of view");
+    QVERIFY2(window->ScrollBox1->viewport()->rect().contains(lineInView(*window, 281)),
+             "line 281 is out of view");
 }
 
 void OwnProgramTest::listingFollowsTheCurrentLine()
 {
+    constexpr int lines = 60;
     QString text = "program down;\nvar s: integer;\nbegin\n";
-    for (int line = 4; line < 60; ++line)
+    for (int line = 4; line < lines; ++line)
         text += "  s := " + QString::number(line) + ";\n";
     text += "end.\n";
     QTemporaryDir folder;
     const auto window = shownWindow();
     QVERIFY(window->openProgramFile(writeFile(folder, "down.pas", text.toUtf8())));
     QScrollBar *scroll = window->ScrollBox1->verticalScrollBar();
+    const QRect view = window->ScrollBox1->viewport()->rect();
     QCOMPARE(scroll->value(), 0);
-    stepTo(*window, 17); // line 20: the last line fully in view needs no scroll
-    QCOMPARE(highlightedLine(*window), 20);
-    const int rowHeight = window->codeLines()[0]->height();
-    int before = scroll->value();
-    window->bbNext->click(); // line 21
-    // Just enough: the current line's bottom at the view's bottom.
-    const TLabel *current = window->codeLines()[20];
-    const int bottom =
-        current->mapTo(window->ScrollBox1->viewport(), QPoint(0, current->height())).y();
-    QCOMPARE(bottom, window->ScrollBox1->viewport()->height());
-    QVERIFY(scroll->value() - before <= rowHeight);
-    before = scroll->value();
+    // Each line with two lines of context above and below it, as far as
+    // the listing has them.
+    const auto withContext = [&](int line) {
+        return lineInView(*window, std::max(1, line - 2))
+            .united(lineInView(*window, std::min(lines, line + 2)));
+    };
+    clickStart(*window);
+    for (int line = 4; line < lines; ++line) {
+        if (line > 4) {
+            // Nothing moves while the line and its context are in view.
+            const bool inViewBefore = view.contains(withContext(line));
+            const int before = scroll->value();
+            window->bbNext->click();
+            if (inViewBefore)
+                QCOMPARE(scroll->value(), before);
+            else // just enough: the context's last row at the view's bottom
+                QCOMPARE(withContext(line).bottom(), view.bottom());
+        }
+        QCOMPARE(highlightedLine(*window), line);
+        QVERIFY2(view.contains(withContext(line)),
+                 qPrintable(QStringLiteral("line %1 and its context are out of view").arg(line)));
+    }
+    QVERIFY(scroll->value() > 0);
+
+    // The teacher looked elsewhere; the next step brings the line back,
+    // with its context.
+    window->bbStop->click();
+    window->bbStart->click();
+    for (int step = 0; step < 40; ++step)
+        window->bbNext->click();
+    scroll->setValue(0);
     window->bbNext->click();
-    QCOMPARE(scroll->value() - before, rowHeight);
+    QCOMPARE(highlightedLine(*window), 45);
+    QVERIFY(view.contains(withContext(45)));
+    QCOMPARE(withContext(45).bottom(), view.bottom());
+    // Going back up, the same: just enough, the context's first row at the
+    // view's top.
+    for (int line = 44; line >= 4; --line) {
+        const bool inViewBefore = view.contains(withContext(line));
+        const int before = scroll->value();
+        press(*window, Qt::Key_PageUp);
+        QCOMPARE(highlightedLine(*window), line);
+        if (inViewBefore)
+            QCOMPARE(scroll->value(), before);
+        else
+            QCOMPARE(withContext(line).top(), view.top());
+        QVERIFY(view.contains(withContext(line)));
+    }
 }
 
 void OwnProgramTest::input()
@@ -809,9 +853,9 @@ void OwnProgramTest::unicodeSeparatorsKeepTheLines()
     QTemporaryDir folder;
     const auto window = shownWindow();
     QVERIFY(window->openProgramFile(writeFile(folder, "p.pas", text.toUtf8())));
-    QCOMPARE(int(window->codeLines().size()), 3);
+    QCOMPARE(window->listingLineCount(), 3);
     QCOMPARE(errorLines(*window), QList<int>{2});
-    QVERIFY(window->codeLines()[1]->caption().contains(QLatin1String("x := 1;")));
+    QVERIFY(window->listingLine(2).text.contains(QLatin1String("x := 1;")));
 }
 
 void OwnProgramTest::fileErrors_data()

@@ -101,18 +101,11 @@ bool TForm1::openProgram(const ProgramSource &source)
 
     Memo1->setPlainText(source.text);
     buildListing();
-    if (!ACodeString.empty()) {
-        // Wide enough for the largest line number, never narrower than the
-        // lesson's.
-        const QFontMetrics digits(ACodeString.back()->font());
-        NPanel->setFixedWidth(
-            std::max(m_lessonNumberWidth,
-                     digits.horizontalAdvance(QString::number(ACodeString.size())) + 2));
-    }
     // At least as tall as the listing, and taller where the box is: a short
     // listing stays white down to the button bar.
     Panel8->setMaximumHeight(QWIDGETSIZE_MAX);
     ScrollBox1->verticalScrollBar()->setValue(0);
+    ScrollBox1->horizontalScrollBar()->setValue(0);
     clearScreen();
     HighlightLine(0);
     MarkLines({});
@@ -123,12 +116,12 @@ bool TForm1::openProgram(const ProgramSource &source)
         replaceMemoryArea(new MemoryArea({}, Panel2));
         // An error at the very end (a missing "end.") is past the last row
         // of the listing: the last row is where the text stops short.
-        const int errorLine = std::min(error->line, int(ACodeString.size()));
+        const int errorLine = std::min(error->line, listingLineCount());
         HighlightError(errorLine);
         addLine(error->text());
         // Nothing to run: no button.
         setRunState(RunState::Idle);
-        layOutNow();
+            layOutNow();
         ShowLineInView(errorLine);
         return true;
     }
@@ -182,7 +175,6 @@ void TForm1::showLesson()
     m_task = m_lessonTask;
     updateTaskLine();
     Memo1->setPlainText(m_lessonText);
-    NPanel->setFixedWidth(m_lessonNumberWidth);
     buildListing();
     ScrollBox1->verticalScrollBar()->setValue(0);
     clearScreen();

@@ -6,6 +6,7 @@
 
 #include "Classroom.h"
 #include "MemoryArea.h"
+#include "OwnListing.h"
 #include "OwnProgram.h"
 #include "StepSource.h"
 #include "platform/FindComponent.h"
@@ -110,7 +111,6 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     m_lessonTask = Label4->caption();
     m_task = m_lessonTask;
     m_lessonText = Memo1->toPlainText();
-    m_lessonNumberWidth = NPanel->minimumWidth();
     m_lessonMemory = {Label2,  Label5, Label20, Label21, Label18, Label10, Label11, Label12,
                       Label13, za11,   za12,    za13,    za14,    za15,    za21,    za22,
                       za23,    za24,   za25,    za31,    za32,    za33,    za34,    za35,
@@ -168,13 +168,30 @@ void TForm1::buildListing()
     // against every row before them, a time growing with the square of the
     // length: the panel is hidden meanwhile and shows the new rows at once.
     const bool onScreen = Panel8->isVisible();
-    if (onScreen)
+    if (onScreen && !ACodeString.empty())
         Panel8->hide();
 
     // The rows of the program shown before, if any.
     for (TLabel *line : ACodeString)
         delete line;
+    ACodeString.clear();
     qDeleteAll(NPanel->findChildren<TLabel *>(Qt::FindDirectChildrenOnly));
+    if (m_showsOwn) {
+        if (onScreen)
+            Panel8->show();
+        buildOwnListing();
+        return;
+    }
+    if (onScreen)
+        Panel8->hide();
+    if (m_ownListing) {
+        delete m_ownListing;
+        m_ownListing = nullptr;
+        Panel8Layout->setContentsMargins(1, 1, 1, 1);
+        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QWidget *column : {NPanel, Panel1, CodePanel})
+            column->show();
+    }
 
     const TStrings lessonText(Memo1);
     const int n = lessonText.Count();
@@ -213,6 +230,32 @@ void TForm1::buildListing()
         Panel8->setFixedHeight(n * ACodeString.back()->sizeHint().height() + 20);
     if (onScreen)
         Panel8->show();
+}
+
+void TForm1::buildOwnListing()
+{
+    if (!m_ownListing) {
+        for (QWidget *column : {NPanel, Panel1, CodePanel})
+            column->hide();
+        m_ownListing = new OwnListing(Panel8);
+        // The listing lies over the panel's upper edge, into which the
+        // first line's tallest letters may reach.
+        Panel8Layout->setContentsMargins(1, 0, 1, 1);
+        Panel8Layout->addWidget(m_ownListing);
+        // A line longer than the listing is wide is read by scrolling.
+        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_ownListing->show();
+    }
+    const QString text = Memo1->toPlainText();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // The break after the last line ends it; no line follows.
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    for (QString &line : lines)
+        line = withTabsExpanded(line);
+    m_ownListing->setLines(std::move(lines));
+    // As the lesson's: the rows and a white strip below them.
+    Panel8->setFixedHeight(m_ownListing->lineCount() * m_ownListing->rowHeight() + 20);
 }
 
 void TForm1::setRunState(RunState state)

@@ -30,6 +30,7 @@
 class Classroom;
 class LessonSource;
 class MemoryArea;
+class OwnListing;
 class OwnProgram;
 class StepSource;
 
@@ -70,8 +71,22 @@ public:
 
     // The built-in lesson: its state and its variables x_i, x_j, x_k and A.
     const Lesson &lesson() const { return *m_lesson; }
-    // The code label of every listing line; element n − 1 belongs to line n.
+    // The code label of every line of the lesson's listing; element n − 1
+    // belongs to line n. Empty while an own program is shown, whose listing
+    // draws its rows itself (ownListing()).
     const std::vector<TLabel *> &codeLines() const { return ACodeString; }
+    // What the listing shows of line N, counted from 1, for the lesson and
+    // an own program alike: its text, its background and its letters.
+    struct ListingLine
+    {
+        QString text;
+        TColor background = Graphics::clWhite;
+        TColor letters = Graphics::clBlack;
+    };
+    int listingLineCount() const;
+    ListingLine listingLine(int N) const;
+    // An own program's listing; nullptr for the lesson.
+    OwnListing *ownListing() const { return m_ownListing; }
 
     // Where the run stands.
     RunState runState() const { return m_state; }
@@ -140,8 +155,12 @@ private:
     // The run's state, and with it the buttons' enabling; the timer goes off
     // in any state but automatic stepping.
     void setRunState(RunState state);
-    // The listing's rows, built from the program text on the second tab.
+    // The listing's rows, built from the program text on the second tab:
+    // the lesson's labels, or an own program's listing.
     void buildListing();
+    void buildOwnListing();
+    void setLineBackground(int N, TColor colour);
+    void setLineLetters(int N, TColor colour);
     // The next step of the program shown, and what the run does after it.
     void takeStep();
 
@@ -178,6 +197,7 @@ private:
     void showRefusal(const QString &message);
 
     std::vector<TLabel *> ACodeString;
+    OwnListing *m_ownListing = nullptr;
     // The lesson's random values, until FormCreate hands them to it.
     RandomSource m_random;
     bool m_centred = false;
@@ -194,7 +214,6 @@ private:
     QString m_lessonCaption;
     QString m_lessonTask;
     QString m_lessonText;
-    int m_lessonNumberWidth = 0;
     std::vector<QWidget *> m_lessonMemory;
     QString m_task;
 
