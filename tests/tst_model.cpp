@@ -23,9 +23,9 @@
 // sequence of events found that still goes wrong.
 
 #include "LessonProgram.h"
-#include "window/MemoryArea.h"
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
+#include "window/MemoryArea.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -1109,7 +1109,9 @@ std::uint64_t seedFromEnvironment(const char *name, std::uint64_t fallback)
 // timer, no step while the program waits for input, and the history of the
 // run -- a position shown again, by stepping back or forward over ground
 // already covered, looks exactly as it did the first time, with the same
-// random values and the same input.
+// random values and the same input. A run that has ended, by itself or by
+// Stop, stays: it is stepped back into and forward to its end again, which
+// looks as it first did, until Start or Auto begins the next.
 const QStringList ownPrograms = {
     QStringLiteral("{ Ввод в цикле }\n"
                    "program p1;\n"
@@ -1155,8 +1157,10 @@ const QStringList ownPrograms = {
 QStringList ownView(const TForm1 &form, const std::vector<pascal::Location> &locations)
 {
     QStringList view;
-    for (const TLabel *line : form.codeLines())
-        view << QStringLiteral("line %1/%2").arg(line->color()).arg(line->fontColor());
+    for (int n = 1; n <= form.listingLineCount(); ++n)
+        view << QStringLiteral("line %1/%2")
+                    .arg(form.listingLine(n).background)
+                    .arg(form.listingLine(n).letters);
     for (const pascal::Location &location : locations) {
         const TPanel *box = form.memoryArea() ? form.memoryArea()->box(location) : nullptr;
         view << (box ? box->caption() + ' ' + colourName(box->color()) : QStringLiteral("none"));
@@ -1253,12 +1257,16 @@ void ModelTest::ownProgramsKeepTheirHistory()
                                  .arg(sequence)
                                  .arg(QFileInfo(path).fileName(), what, events.join(", "))));
         };
-        // After an event that showed `position`: as recorded, or recorded now.
-        const auto shown = [&] {
-            // The buttons and the timer, last in the view, follow the mode,
-            // not the position.
+        // What the window shows but for the buttons and the timer, last in
+        // the view, which follow the mode rather than the position.
+        const auto shownNow = [&] {
             QStringList now = ownView(form, locations);
             now.resize(now.size() - 2);
+            return now;
+        };
+        // After an event that showed `position`: as recorded, or recorded now.
+        const auto shown = [&] {
+            const QStringList now = shownNow();
             if (std::size_t(position) <= history.size()) {
                 ++revisits;
                 const QString differs = firstDifference(now, history[std::size_t(position) - 1]);
@@ -1270,10 +1278,23 @@ void ModelTest::ownProgramsKeepTheirHistory()
             }
             history.push_back(now);
         };
+        const auto end = [&] {
+            ended = true;
+            atEnd = true;
+            automatic = false;
+            endPosition = std::max(position, 0);
+            endView = shownNow();
+        };
+        const auto endShown = [&] {
+            const QString differs = firstDifference(shownNow(), endView);
+            if (!differs.isEmpty())
+                fail(QStringLiteral("the end looks different: %1").arg(differs));
+        };
         const auto expectButtons = [&] {
-            const QString wanted = position == 0 ? QStringLiteral("E--E-")
-                                   : automatic   ? QStringLiteral("--E-E")
-                                                 : QStringLiteral("-EE-E");
+            const QString wanted = ended && !atEnd          ? QStringLiteral("EE-E-")
+                                   : ended || position == 0 ? QStringLiteral("E--E-")
+                                   : automatic              ? QStringLiteral("--E-E")
+                                                            : QStringLiteral("-EE-E");
             if (enabledButtons(form) != wanted)
                 fail(QStringLiteral("buttons %1, expected %2").arg(enabledButtons(form), wanted));
             if (form.Timer1->isEnabled() != (automatic && !form.isWaitingForInput()))
@@ -1296,9 +1317,7 @@ void ModelTest::ownProgramsKeepTheirHistory()
                 return;
             }
             if (form.bbStart->isEnabled()) { // the end, or a run-time error
-                position = 0;
-                automatic = false;
-                history.clear();
+                end();
                 return;
             }
             if (!form.isWaitingForInput()) {
@@ -1309,10 +1328,11 @@ void ModelTest::ownProgramsKeepTheirHistory()
         const int length = std::uniform_int_distribution<int>(1, 150)(rng);
         for (int e = 0; e < length && !QTest::currentTestFailed(); ++e) {
             const int what = std::uniform_int_distribution<int>(0, 99)(rng);
-            if (position == 0) {
-                events << (what < 50 ? "Start" : "Auto");
+            if ((position == 0 && !ended) || (ended && what < 15)) {
+                events << (what % 2 ? "Start" : "Auto");
                 history.clear();
-                automatic = what >= 50;
+                ended = false;
+                automatic = what % 2 == 0;
                 (automatic ? form.bbAuto : form.bbStart)->click();
                 if (form.bbStart->isEnabled())
                     fail(QStringLiteral("the run ended at once"));
@@ -1322,6 +1342,36 @@ void ModelTest::ownProgramsKeepTheirHistory()
                     position = 1;
                     shown();
                 }
+            } else if (ended && what < 55) {
+                // On towards the end; at the end nothing begins.
+                events << (what < 35 ? "Next" : "Page Down");
+                if (what < 35)
+                    form.bbNext->click();
+                else
+                    QTest::keyClick(&form, Qt::Key_PageDown);
+                if (atEnd) {
+                    endShown();
+                } else if (position < endPosition) {
+                    ++position;
+                    shown();
+                } else {
+                    atEnd = true;
+                    endShown();
+                }
+            } else if (ended) {
+                events << "back";
+                QTest::keyClick(&form, Qt::Key_PageUp);
+                ++stepsBack;
+                if (atEnd && endPosition >= 1) {
+                    atEnd = false;
+                    position = endPosition;
+                } else if (!atEnd && position > 1) {
+                    --position;
+                }
+                if (atEnd)
+                    endShown();
+                else
+                    shown();
             } else if (form.isWaitingForInput() && what < 40) {
                 const QString line = QString::number(std::uniform_int_distribution<int>(1, 9)(rng))
                                      + (what < 20 ? QStringLiteral(" 2.5") : QString());
@@ -1332,9 +1382,8 @@ void ModelTest::ownProgramsKeepTheirHistory()
                 if (form.isWaitingForInput())
                     continue; // asks for more
                 if (form.bbStart->isEnabled()) {
-                    position = 0;
-                    automatic = false;
-                    history.clear();
+                    position = std::max(position, 0);
+                    end();
                 } else {
                     position = std::max(position, 0) + 1;
                     shown();
@@ -1362,14 +1411,12 @@ void ModelTest::ownProgramsKeepTheirHistory()
             } else {
                 events << "Stop";
                 form.bbStop->click();
-                position = 0;
-                automatic = false;
-                history.clear();
                 if (screenLines(form.mOut).last() != QStringLiteral("Программа закончена..."))
                     fail(QStringLiteral("no end message: %1 %2")
                              .arg(screenLines(form.mOut).join('|'), enabledButtons(form)));
+                end();
             }
-            if (position >= 0)
+            if (position >= 0 || ended)
                 expectButtons();
         }
     }

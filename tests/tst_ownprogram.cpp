@@ -211,6 +211,9 @@ private slots:
     void stepsShowWhatTheProgramDoes_data();
     void stepsShowWhatTheProgramDoes();
     void endKeepsTheValues();
+    void endedRunIsSteppedThroughAgain_data();
+    void endedRunIsSteppedThroughAgain();
+    void stepBackToAKeptCopyOfTheRun();
     void loopsColouredPastLine255();
     void listingFollowsTheCurrentLine();
     void input();
@@ -588,6 +591,143 @@ void OwnProgramTest::endKeepsTheValues()
     QCOMPARE(box(*window, "a[2]"), "?! normal");
     QCOMPARE(box(*window, "s"), "0 written");
     QVERIFY(screenLines(window->mOut).isEmpty());
+}
+
+// After the end, a run-time error or Stop, the class can step back through
+// the finished run and forward to its end again: every step looks as it did
+// the first time, the end as well, and Page Down at the end begins nothing.
+void OwnProgramTest::endedRunIsSteppedThroughAgain_data()
+{
+    QTest::addColumn<QString>("input"); // typed at the read; empty: none
+    QTest::addColumn<int>("stopAfter"); // steps before Stop; 0: none
+
+    QTest::newRow("the end") << "2" << 0;
+    QTest::newRow("a run-time error") << "0" << 0;
+    QTest::newRow("Stop") << "" << 6;
+    QTest::newRow("Stop while waiting for input") << "" << 12;
+}
+
+void OwnProgramTest::endedRunIsSteppedThroughAgain()
+{
+    QFETCH(QString, input);
+    QFETCH(int, stopAfter);
+    const QString text = QStringLiteral("program walk;\n"                // 1
+                                        "var i, s: integer;\n"           // 2
+                                        "  a: array[1..3] of integer;\n" // 3
+                                        "begin\n"                        // 4
+                                        "  s := 0;\n"                    // 5
+                                        "  for i := 1 to 3 do\n"         // 6
+                                        "  begin\n"                      // 7
+                                        "    a[i] := i * i;\n"           // 8
+                                        "    s := s + a[i];\n"           // 9
+                                        "  end;\n"                       // 10
+                                        "  writeln('s = ', s);\n"        // 11
+                                        "  readln(i);\n"                 // 12
+                                        "  writeln(s div i);\n"          // 13
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "walk.pas", text.toUtf8())));
+    const auto seenNow = [&] {
+        QStringList all;
+        for (int line = 1; line <= window->listingLineCount(); ++line)
+            all << QStringLiteral("line %1: %2 %3")
+                       .arg(line)
+                       .arg(colourName(window->listingLine(line).background),
+                            colourName(window->listingLine(line).letters));
+        for (const char *name : {"i", "s", "a[1]", "a[2]", "a[3]"})
+            all << QLatin1String(name) + QStringLiteral(": ") + box(*window, name);
+        all << screenLines(window->mOut);
+        return all;
+    };
+
+    // The run as first seen, each step shown by hand.
+    clickStart(*window);
+    QList<QStringList> shown{seenNow()};
+    for (int step = 1; step < 30 && window->bbNext->isEnabled(); ++step) {
+        if (stopAfter > 0 && step == stopAfter)
+            break;
+        window->bbNext->click();
+        if (window->isWaitingForInput()) {
+            if (input.isEmpty())
+                continue;
+            type(*window, input);
+            press(*window, Qt::Key_Return);
+        }
+        if (window->bbNext->isEnabled())
+            shown << seenNow();
+    }
+    if (stopAfter > 0)
+        window->bbStop->click();
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(screenLines(window->mOut).last(), endMessage);
+    const QStringList atTheEnd = seenNow();
+    QVERIFY(shown.size() >= 6);
+
+    // Page Down and Right leave the result as it is.
+    press(*window, Qt::Key_PageDown);
+    press(*window, Qt::Key_Right);
+    QCOMPARE(seenNow(), atTheEnd);
+    QCOMPARE(enabledButtons(*window), "E--E-");
+
+    // Back through the whole run, the end counting as a step: Next leads on.
+    for (qsizetype step = shown.size() - 1; step >= 0; --step) {
+        press(*window, step % 2 ? Qt::Key_PageUp : Qt::Key_Left);
+        QVERIFY2(seenNow() == shown[step],
+                 qPrintable(QStringLiteral("back at step %1: [%2], expected [%3]")
+                                .arg(step + 1)
+                                .arg(seenNow().join('|'), shown[step].join('|'))));
+        QCOMPARE(enabledButtons(*window), "EE-E-");
+    }
+    press(*window, Qt::Key_Backspace); // the first step: nothing before it
+    QCOMPARE(seenNow(), shown[0]);
+
+    // Forward again to the end, the same values and input.
+    for (qsizetype step = 1; step < shown.size(); ++step) {
+        press(*window, Qt::Key_PageDown);
+        QVERIFY2(seenNow() == shown[step],
+                 qPrintable(QStringLiteral("forward at step %1: [%2], expected [%3]")
+                                .arg(step + 1)
+                                .arg(seenNow().join('|'), shown[step].join('|'))));
+    }
+    QVERIFY(!window->isWaitingForInput());
+    window->bbNext->click();
+    QCOMPARE(seenNow(), atTheEnd);
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    press(*window, Qt::Key_Right);
+    QCOMPARE(seenNow(), atTheEnd);
+
+    // Start begins anew.
+    press(*window, Qt::Key_F5);
+    QCOMPARE(seenNow(), shown[0]);
+    QCOMPARE(enabledButtons(*window), "-EE-E");
+}
+
+// Going back to a step where the run keeps a copy of itself shows that
+// step, not an empty one: the copies are kept every 256 steps.
+void OwnProgramTest::stepBackToAKeptCopyOfTheRun()
+{
+    const QString text = QStringLiteral("program many;\n"
+                                        "var i, s: integer;\n"
+                                        "begin\n"
+                                        "  s := 0;\n"
+                                        "  for i := 1 to 200 do\n"
+                                        "    s := s + i;\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "many.pas", text.toUtf8())));
+    // Step 1 at line 4, then lines 5 and 6 by turns: step 256 is at line 5,
+    // step 257 at line 6.
+    stepTo(*window, 257);
+    QCOMPARE(highlightedLine(*window), 6);
+    QCOMPARE(box(*window, "s"), QString::number(128 * 129 / 2) + " written");
+    press(*window, Qt::Key_PageUp);
+    QCOMPARE(highlightedLine(*window), 5);
+    QCOMPARE(box(*window, "i"), "128 written");
+    QCOMPARE(box(*window, "s"), QString::number(127 * 128 / 2) + " normal");
+    press(*window, Qt::Key_PageUp);
+    QCOMPARE(highlightedLine(*window), 6);
 }
 
 void OwnProgramTest::loopsColouredPastLine255()

@@ -155,12 +155,25 @@ bool OwnRun::isWaitingForInput() const
     return m_run && m_run->isWaitingForInput();
 }
 
+bool OwnRun::isOver() const
+{
+    return m_run && m_run->isOver();
+}
+
 bool OwnRun::stepBack()
 {
-    if (!m_run || m_position <= 1 || m_run->isOver())
+    if (!m_run)
         return false;
-    const std::uint64_t target = m_position - 1;
-    auto from = std::prev(m_checkpoints.upper_bound(target));
+    // The final step is no position of its own: it is undone by going back
+    // to the last position, which the run then stands at again.
+    const bool over = m_run->isOver();
+    const std::uint64_t undonePosition = over ? m_position + 1 : m_position;
+    if (undonePosition <= 1)
+        return false;
+    const std::uint64_t target = undonePosition - 1;
+    // A copy from before the target, so that at least its step is run again
+    // and shown: a copy kept at the target itself holds no step to show.
+    auto from = std::prev(m_checkpoints.lower_bound(target));
     pascal::Run run = from->second;
     std::uint64_t reached = from->first;
     pascal::Step shown;
@@ -174,7 +187,7 @@ bool OwnRun::stepBack()
     m_undone = std::exchange(m_current, std::move(shown));
     for (const pascal::Access &written : m_undone.written) {
         const auto first = m_firstWritten.find(written.where);
-        if (first != m_firstWritten.end() && first->second == m_position)
+        if (first != m_firstWritten.end() && first->second == undonePosition)
             m_firstWritten.erase(first);
     }
     m_position = target;

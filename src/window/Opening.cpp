@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 
+#include "Classroom.h"
 #include "MemoryArea.h"
 #include "OwnProgram.h"
 #include "StepSource.h"
@@ -121,7 +122,8 @@ bool TForm1::openProgram(const ProgramSource &source)
         addLine(error->text());
         // Nothing to run: no button.
         setRunState(RunState::Idle);
-            layOutNow();
+        m_classroom->showToolTips();
+        layOutNow();
         ShowLineInView(errorLine);
         return true;
     }
@@ -131,6 +133,7 @@ bool TForm1::openProgram(const ProgramSource &source)
     m_source = m_own.get();
     m_own->showInitialValues();
     setRunState(RunState::Idle);
+    m_classroom->showToolTips();
     layOutNow();
     return true;
 }
@@ -181,6 +184,7 @@ void TForm1::showLesson()
     // As the window starts.
     m_lesson->showAtStart();
     setRunState(RunState::Idle);
+    m_classroom->showToolTips();
     layOutNow();
 }
 

@@ -45,6 +45,8 @@ void OwnProgram::start()
     m_input.end();
     m_run.start();
     m_errorLine = 0;
+    m_ended = false;
+    m_endShown = false;
     // Every box "?!" again, but for what the program declares with a value.
     m_display.clearScreen();
     m_display.MarkLines({});
@@ -87,20 +89,24 @@ bool OwnProgram::stepBack()
         if (m_run.position() == 0)
             return false;
         m_input.end();
-    } else {
-        if (!m_run.stepBack())
-            return false;
-        for (const pascal::Access &written : m_run.undone().written) {
-            if (m_run.hasValue(written.where))
-                m_memory.showValue(written.where, m_run.value(written.where));
-            else
-                m_memory.showUnknown(written.where);
-        }
+    } else if (!m_run.stepBack()) {
+        return false;
+    }
+    showSteppedBack();
+    return true;
+}
+
+void OwnProgram::showSteppedBack()
+{
+    for (const pascal::Access &written : m_run.undone().written) {
+        if (m_run.hasValue(written.where))
+            m_memory.showValue(written.where, m_run.value(written.where));
+        else
+            m_memory.showUnknown(written.where);
     }
     // What the program wrote, without what was typed or a refusal of it.
     m_display.setScreenText(screenTextOf(m_run.output()));
     showPosition(m_run.current());
-    return true;
 }
 
 void OwnProgram::stop()
@@ -110,6 +116,16 @@ void OwnProgram::stop()
         m_display.setScreenText(m_input.screenWithoutInput());
         m_input.end();
     }
+    if (!m_ended) {
+        m_ended = true;
+        m_endedByItself = m_run.isOver();
+        m_endPosition = m_run.position();
+        m_screenAtStop = m_display.screenText();
+    } else if (!m_endedByItself) {
+        // Back at a Stop from a step before it: the screen as Stop left it.
+        m_display.setScreenText(m_screenAtStop);
+    }
+    m_endShown = true;
     // The values stay for the class to look at; Start shows "?!" again.
     m_memory.paintAllNormal(false);
     m_painted.clear();
@@ -118,6 +134,42 @@ void OwnProgram::stop()
         m_display.HighlightError(m_errorLine);
         m_display.ShowLineInView(m_errorLine);
     }
+}
+
+bool OwnProgram::reviewBack()
+{
+    if (!m_ended)
+        return false;
+    if (!m_endShown) {
+        if (!m_run.stepBack())
+            return false;
+    } else if (m_endedByItself) {
+        // From the end or the error back to the last step before it.
+        if (!m_run.stepBack())
+            return false;
+    } else if (m_endPosition == 0) {
+        return false; // stopped before a first step was shown
+    } else {
+        // From Stop back to the step it stopped at: nothing to undo.
+        m_display.setScreenText(screenTextOf(m_run.output()));
+        showPosition(m_run.current());
+        m_endShown = false;
+        return true;
+    }
+    m_endShown = false;
+    showSteppedBack();
+    return true;
+}
+
+StepSource::Outcome OwnProgram::reviewForward()
+{
+    if (!isReviewing())
+        return Outcome::None;
+    // The run takes the way it took, with the same values and input: as far
+    // as the end if it ended by itself, else as far as where Stop came.
+    if (m_endedByItself || m_run.position() < m_endPosition)
+        return step();
+    return Outcome::Ended;
 }
 
 void OwnProgram::typeInput(const QString &text)

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     Outcome step() override;
     bool stepBack() override;
     void stop() override;
+    bool keepsEndedRun() const override { return true; }
+    bool isReviewing() const override { return m_ended && !m_endShown; }
+    bool reviewBack() override;
+    Outcome reviewForward() override;
 
     // While the run waits at read or readln: the typed line grows at the end
     // of the screen's last line and shrinks by a character.
@@ -64,6 +69,9 @@ private:
     void showWrittenValues(const pascal::Step &step);
     void paintStepColours(const pascal::Step &step);
     void waitForInput();
+    // Shows the step the run stands at after going back: its position, and
+    // what the program wrote up to it.
+    void showSteppedBack();
 
     WindowDisplay &m_display;
     MemoryArea &m_memory;
@@ -74,4 +82,17 @@ private:
     // The line of a run-time error that ended the run, marked once the run
     // has stopped; 0 for none.
     int m_errorLine = 0;
+
+    // The run has ended and is kept for the class to look at, until the
+    // next run begins.
+    bool m_ended = false;
+    // Its end is what the window shows, not a step back into it.
+    bool m_endShown = false;
+    // The end came from the program, at its end or a run-time error, which
+    // the run reaches again going forward; else from Stop, at this position.
+    bool m_endedByItself = false;
+    std::uint64_t m_endPosition = 0;
+    // The screen at a Stop, under the end message: shown again on coming
+    // back to it.
+    QString m_screenAtStop;
 };

@@ -273,11 +273,16 @@ void TForm1::setRunState(RunState state)
     // Start; in automatic mode, as after Auto. Pause switches only bbNext
     // between the two. A run waiting for input keeps its mode's buttons;
     // a program with an error, which cannot run, has none.
+    // An ended run that is looked at again from a step before its end
+    // goes on towards it with Next.
     static constexpr ButtonStates idle{true, false, false, true, false};
+    static constexpr ButtonStates reviewing{true, true, false, true, false};
     static constexpr ButtonStates byHand{false, true, true, false, true};
     static constexpr ButtonStates automatic{false, false, true, false, true};
     static constexpr ButtonStates none{false, false, false, false, false};
+    const bool review = state == RunState::Ended && m_source && m_source->isReviewing();
     const ButtonStates &buttons = !m_source            ? none
+                                  : review             ? reviewing
                                   : !isRunning(state)  ? idle
                                   : isAutomatic(state) ? automatic
                                                        : byHand;
@@ -290,6 +295,13 @@ void TForm1::setRunState(RunState state)
 
 void TForm1::takeStep()
 {
+    if (m_source && m_state == RunState::Ended) {
+        // Within an ended run looked at again, on towards its end.
+        if (m_source->reviewForward() == StepSource::Outcome::Ended)
+            showEnd();
+        setRunState(RunState::Ended);
+        return;
+    }
     // While the program waits for its input only Enter goes on.
     if (!m_source || !isRunning(m_state) || isWaitingForInput())
         return;
@@ -350,13 +362,31 @@ void TForm1::bbStopClick()
 {
     // The timer goes off first, so that a tick already due cannot step on.
     setRunState(RunState::Ended);
+    showEnd();
+}
+
+void TForm1::showEnd()
+{
     if (m_source)
         m_source->stop();
     addLine(endMessage());
 }
 
+bool TForm1::nextStartsRun() const
+{
+    return m_state == RunState::Idle
+           || (m_state == RunState::Ended && m_source && !m_source->keepsEndedRun());
+}
+
 bool TForm1::stepBack()
 {
+    if (m_source && m_state == RunState::Ended) {
+        if (!m_source->reviewBack())
+            return false;
+        // Next now leads on towards the end.
+        setRunState(RunState::Ended);
+        return true;
+    }
     if (!m_source || !isRunning(m_state) || !m_source->stepBack())
         return false;
     // Back to the step before the read: the run no longer waits.

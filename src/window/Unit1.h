@@ -94,8 +94,13 @@ public:
     bool isWaitingForInput() const { return ::isWaitingForInput(m_state); }
     // What Page Up does once automatic mode is left: shows what the window
     // showed one step earlier in this run; nothing, returning false, on the
-    // run's first step or when no run goes on.
+    // run's first step or when no run goes on. After an own program's run
+    // has ended, it steps back into that run (Next then leads on to its
+    // end again); the lesson's end keeps nothing to go back to.
     bool stepBack();
+    // Whether Page Down begins a run rather than stepping one: before the
+    // first run, and after the lesson's end, which keeps nothing to look at.
+    bool nextStartsRun() const;
 
     // A teacher's own program in place of the lesson. Each way of opening
     // one refuses what is not a program with a message box, leaving the
@@ -115,6 +120,8 @@ public:
     void chooseProgramFile();
     // Back to the built-in lesson, as the window starts (Ctrl+L).
     void showLesson();
+    // A teacher's own program is shown rather than the lesson.
+    bool showsOwnProgram() const { return m_showsOwn; }
     // The own program's memory area; nullptr for the lesson.
     MemoryArea *memoryArea() const { return m_memory; }
 
@@ -163,6 +170,9 @@ private:
     void setLineLetters(int N, TColor colour);
     // The next step of the program shown, and what the run does after it.
     void takeStep();
+    // The run's end as Stop and the program's end show it: the display at
+    // rest, and the end message under the screen's text.
+    void showEnd();
 
     // The display operations (WindowDisplay), in Display.cpp: every change a
     // program's step makes to the listing, the memory area and the screen
