@@ -141,7 +141,9 @@ bool TForm1::openProgram(const ProgramSource &source)
 void TForm1::layOutNow()
 {
     // The new listing, memory area and task line are laid out before the
-    // first step, so that the listing can be scrolled to a line at once.
+    // first step, so that the listing can be scrolled to a line at once,
+    // in the window's room as the program shown has it.
+    arrangeRoom();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 

@@ -38,18 +38,24 @@ int clockSeededRandom(int range)
 }
 
 // Keeps a tab sheet's client area at the size the window was laid out for,
-// 979 × 644, whatever the style's page frame: a thinner frame than the
-// classic four pixels leaves the rest as a margin around the sheet's
-// contents, so that every panel keeps its designed size.
+// 979 × 644 in the lesson's window, whatever the style's page frame: a
+// thinner frame than the classic four pixels leaves the rest as a margin
+// around the sheet's contents, so that every panel keeps its designed size.
+// In a window enlarged for an own program the area grows with the window.
 class DesignedSheetArea : public QObject
 {
 public:
-    explicit DesignedSheetArea(QWidget *sheet) : QObject(sheet) { sheet->installEventFilter(this); }
+    DesignedSheetArea(QWidget *sheet, QSize classicFrame)
+        : QObject(sheet), m_classicFrame(classicFrame)
+    {
+        sheet->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize) {
             auto *sheet = static_cast<QWidget *>(watched);
+            const QSize designed = sheet->window()->size() - m_classicFrame;
             const int extraWidth = std::max(0, sheet->width() - designed.width());
             const int extraHeight = std::max(0, sheet->height() - designed.height());
             sheet->setContentsMargins(extraWidth / 2, extraHeight / 2, extraWidth - extraWidth / 2,
@@ -59,7 +65,8 @@ public:
     }
 
 private:
-    static constexpr QSize designed{979, 644};
+    // What the classic tabs and page frame take of the window.
+    QSize m_classicFrame;
 };
 
 // A label would draw a tab as one blank; a teacher's program indented with
@@ -83,9 +90,7 @@ QString withTabsExpanded(const QString &line)
 } // namespace
 
 TForm1::TForm1(RandomSource randomSource, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint),
+    : QWidget(parent, lessonWindowFlags()),
       m_random(randomSource ? std::move(randomSource) : RandomSource(clockSeededRandom))
 {
     setFont(defaultControlFont());
@@ -93,7 +98,13 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     // The layout gives the size; the user cannot change it.
     setFixedSize(size());
     for (int page = 0; page < PageControl1->count(); ++page)
-        new DesignedSheetArea(PageControl1->widget(page));
+        new DesignedSheetArea(PageControl1->widget(page), size() - designedSheet);
+    m_lessonRoom = {size(),
+                    ScrollBox1->minimumWidth(),
+                    Panel5->minimumHeight(),
+                    Panel7->minimumHeight(),
+                    Panel7Layout->contentsMargins(),
+                    Label4->font()};
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -424,15 +435,23 @@ void TForm1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void TForm1::updateTaskLine()
+QString TForm1::speedNote() const
 {
     const int interval = autoInterval();
-    if (interval == designedInterval) {
-        Label4->setCaption(m_task);
+    if (interval == designedInterval)
+        return {};
+    const QString seconds = QString::number(interval / 1000.0).replace('.', ',');
+    return QStringLiteral("   (авто: шаг в %1 с)").arg(seconds);
+}
+
+void TForm1::updateTaskLine()
+{
+    // An own program's task line is laid out with the window's room.
+    if (m_showsOwn) {
+        shareRoom();
         return;
     }
-    const QString seconds = QString::number(interval / 1000.0).replace('.', ',');
-    Label4->setCaption(QStringLiteral("%1   (авто: шаг в %2 с)").arg(m_task, seconds));
+    Label4->setCaption(m_task + speedNote());
 }
 
 void TForm1::setAutoInterval(int milliseconds)

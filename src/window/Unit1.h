@@ -150,6 +150,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -204,7 +205,21 @@ private:
     void replaceMemoryArea(MemoryArea *area);
     void layOutNow();
     void updateTaskLine();
+    // What the task line adds while automatic mode's interval is not the
+    // designed one; empty while it is.
+    QString speedNote() const;
     void showRefusal(const QString &message);
+
+    // The window's room (Room.cpp): the lesson's fixed window, or one that
+    // an own program may enlarge, its middle shared out by planRoom().
+    void arrangeRoom();
+    void useLessonRoom();
+    void useOwnRoom();
+    void shareRoom();
+    static Qt::WindowFlags lessonWindowFlags();
+
+    // The tab sheet's client area in the lesson's window.
+    static constexpr QSize designedSheet{979, 644};
 
     std::vector<TLabel *> ACodeString;
     OwnListing *m_ownListing = nullptr;
@@ -226,6 +241,19 @@ private:
     QString m_lessonText;
     std::vector<QWidget *> m_lessonMemory;
     QString m_task;
+
+    // What the lesson's window has where an own program's changes it.
+    struct LessonRoom
+    {
+        QSize window;
+        int listingWidth = 0;
+        int screenHeight = 0;
+        int taskHeight = 0;
+        QMargins taskMargins;
+        QFont taskFont;
+    };
+    LessonRoom m_lessonRoom;
+    bool m_ownRoom = false;
 
     bool m_showsOwn = false;
     MemoryArea *m_memory = nullptr;
