@@ -14,7 +14,7 @@
 //                         draws with: what a window that shows the lesson's
 //                         faces and sizes pays at least, before any control
 
-#include "window/FirstFrameReport.h"
+#include "FirstFrameReport.h"
 #include "platform/Fonts.h"
 #include "platform/PrivateFont.h"
 

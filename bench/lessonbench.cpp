@@ -23,6 +23,9 @@
 //   repaint, 99th percentile over 400 steps             at most 1 ms
 //   and each step back over them                       at most 2 ms
 //   CPU time while it waits for input                  under 1 ms/s
+//   leaving the editor with the 300-line program typed in, to the first
+//   frame painted of it, median of interleaved rounds   at most 1.2 × opening
+//                                                       the same from its file
 //
 // An empty window of the same size (baselinewindow), which never starts the
 // font system, and one that shows a single listing line (baselinewindow
@@ -38,6 +41,7 @@
 // with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
 // platform, on a machine otherwise idle; it takes about a minute.
 
+#include "window/ProgramEditor.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
@@ -46,6 +50,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -67,6 +73,8 @@ constexpr int idleMilliseconds = 5000;
 
 constexpr double startUpFactor = 1.25;
 constexpr double ownProgramFactor = 1.2;
+constexpr double leavingEditingFactor = 1.2;
+constexpr int editingRounds = 15;
 constexpr double memoryAllowanceMiB = 4.0;
 constexpr double stepBudgetMs = 1.0;
 constexpr double stepBackBudgetMs = 2.0;
@@ -712,6 +720,99 @@ void measureOwnProgram(Verdict &verdict)
     verdict.below("idle CPU waiting for input", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }
 
+// Notes the first paint of any part of one window, which comes with the
+// frame that shows it.
+class FramePainted : public QObject
+{
+public:
+    explicit FramePainted(const QWidget *window) : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FramePainted() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
+            painted = true;
+        return false;
+    }
+
+    bool painted = false;
+
+private:
+    const QWidget *m_window;
+};
+
+// From `action` to the end of the first frame painted after it.
+double toFirstFrame(TForm1 &window, const std::function<void()> &action)
+{
+    FramePainted frame(&window);
+    const qint64 before = monotonicNs();
+    action();
+    const qint64 giveUpAt = before + qint64(30) * 1000 * 1000 * 1000;
+    // The frame is painted and flushed while the posted update request is
+    // handled, within one pass.
+    while (!frame.painted) {
+        QApplication::processEvents();
+        if (monotonicNs() > giveUpAt)
+            giveUp("no frame was painted");
+    }
+    return toMs(monotonicNs() - before);
+}
+
+// Leaving the editor with a changed text lays the window out for it as
+// opening a file does, and must cost little more: a fresh window showing
+// the lesson each time, the 300-line program opened from its file or typed
+// into the editor (all at once, before the clock starts) and the editor
+// left.
+void measureLeavingEditing(Verdict &verdict)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        giveUp("cannot make a temporary folder");
+    const QString path = writeLongProgram(folder.path());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        giveUp("cannot read the long program");
+    const QString text = QString::fromUtf8(file.readAll());
+
+    std::vector<double> opening;
+    std::vector<double> leaving;
+    for (int round = 0; round < editingRounds; ++round) {
+        {
+            TForm1 window(deterministicRandom);
+            showAndSettle(window);
+            opening.push_back(toFirstFrame(window, [&] {
+                if (!window.openProgramFile(path))
+                    giveUp("the long program did not open");
+            }));
+        }
+        {
+            TForm1 window(deterministicRandom);
+            showAndSettle(window);
+            window.beginEditing();
+            window.editor()->setPlainText(text);
+            window.editor()->checkNow();
+            QApplication::processEvents();
+            leaving.push_back(toFirstFrame(window, [&] { window.finishEditing(); }));
+            if (window.codeLines().size() != 300)
+                giveUp("leaving the editor did not show the long program");
+        }
+    }
+    const double openingMs = median(opening);
+    Verdict::inform("300-line program opened from its file",
+                    QStringLiteral("median %1 ms of %2 (min %3, max %4)")
+                        .arg(openingMs, 0, 'f', 2)
+                        .arg(opening.size())
+                        .arg(*std::min_element(opening.begin(), opening.end()), 0, 'f', 2)
+                        .arg(*std::max_element(opening.begin(), opening.end()), 0, 'f', 2));
+    verdict.atMost("leaving editing to first frame, median", median(leaving),
+                   leavingEditingFactor * openingMs, "ms",
+                   QStringLiteral("1.2 x opening %1 ms").arg(openingMs, 0, 'f', 2));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -719,6 +820,8 @@ int main(int argc, char *argv[])
     // The budgets hold for the offscreen platform, and no window should pop up.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Whatever the editor's recovery might write goes to a folder of its own.
+    QStandardPaths::setTestModeEnabled(true);
 
     Verdict verdict;
     measureStartUpAndMemory(verdict);
@@ -727,6 +830,7 @@ int main(int argc, char *argv[])
     measureStepsBack(verdict);
     measureCadenceAndPause(verdict);
     measureOwnProgram(verdict);
+    measureLeavingEditing(verdict);
 
     if (verdict.allMet()) {
         std::printf("all budgets met\n");

@@ -41,5 +41,25 @@ install(FILES packaging/windows/qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_BINDIR}/examples
         FILES_MATCHING PATTERN "*.pas")
 
+# Installed stripped (`cmake --install --strip`, and by CPack, which strips
+# what it packs), the DLLs lose their symbols and debug information as the
+# program does: Qt's and the MinGW runtime's carry some 35 MB of it, more
+# than half the folder. strip writes the time it ran into a Windows
+# program's header, or SOURCE_DATE_EPOCH when that is set, which makes two
+# stripped copies the same.
+set(strippedDlls Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+    styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+install(CODE "set(arrayswapStrip \"${CMAKE_STRIP}\")
+set(arrayswapStripped \"${strippedDlls}\")
+set(arrayswapFolder \"${CMAKE_INSTALL_BINDIR}\")")
+install(CODE [[
+if(CMAKE_INSTALL_DO_STRIP)
+    foreach(dll IN LISTS arrayswapStripped)
+        execute_process(COMMAND "${arrayswapStrip}" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${arrayswapFolder}/${dll}"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+endif()
+]])
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME arrayswap-${PROJECT_VERSION}-windows-x86_64)

@@ -5,14 +5,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Checks the installed Windows folder: that it needs nothing but Windows
-# itself, and that the program carries its manifest and version resource.
+# itself, that it holds the example programs, and that the program carries
+# its manifest and version resource; and that the ZIP, if given, unpacks
+# into one folder holding the same files.
 #
-#   scripts/windows-check.sh BUILD_DIR    (the folder is BUILD_DIR/install)
+#   scripts/windows-check.sh BUILD_DIR [ZIP]   (the folder is BUILD_DIR/install)
 set -euo pipefail
 
 build=$1
+zip=${2:-}
 folder=$build/install
 exe=$folder/arrayswap.exe
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 system32=${WINEPREFIX:?the Wine prefix whose system32 lists the DLLs Windows has}/drive_c/windows/system32
 fail() {
     echo "windows-check: $*" >&2
@@ -24,6 +28,17 @@ for file in arrayswap.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindo
     translations/qtbase_ru.qm qt.conf; do
     [ -f "$folder/$file" ] || fail "$file is missing from $folder"
 done
+
+# The examples, every one of the source's, in the folder beside the program
+# where its Open dialog starts.
+examples=$(cd "$source_dir/examples" && find . -maxdepth 1 -name '*.pas' -printf '%P\n' | sort)
+[ -n "$examples" ] || fail "$source_dir/examples holds no example programs"
+diff <(echo "$examples") <(cd "$folder/examples" 2>/dev/null && find . -type f -printf '%P\n' | sort) >&2 ||
+    fail "$folder/examples holds other files than the example programs (< only in the source, > only installed)"
+while read -r example; do
+    cmp -s "$source_dir/examples/$example" "$folder/examples/$example" || fail "examples/$example differs from the source's"
+done <<<"$examples"
+echo "examples: $(wc -l <<<"$examples") programs in $folder/examples"
 
 # Every DLL that a file in the folder imports is either in the folder or one
 # that Windows has (Wine's system32 holds the same names).
@@ -74,3 +89,18 @@ done
 grep -qx 'arrayswap.exe' <<<"$strings" || fail "the version resource names no arrayswap.exe"
 echo "version: $(wrestool -l --type=16 "$exe"), file version $file_version"
 echo "  $(tr '\n' ' ' <<<"$strings")"
+
+# The ZIP: one folder named as the ZIP, with the same files as the folder,
+# the examples among them.
+if [ -n "$zip" ]; then
+    unpacked=$(mktemp -d)
+    trap 'rm -rf "$unpacked"' EXIT
+    (cd "$unpacked" && cmake -E tar xf "$zip") || fail "$zip does not unpack"
+    top=$(basename "$zip" .zip)
+    inside=$(cd "$unpacked" && find . -mindepth 1 -maxdepth 1 -printf '%P ')
+    [ "$inside" = "$top " ] || fail "$zip unpacks into $inside, not into $top alone"
+    diff -r "$folder" "$unpacked/$top" >&2 || fail "$zip holds other files than $folder"
+    [ -n "$(find "$unpacked/$top/examples" -name '*.pas' -print -quit)" ] || fail "$zip holds no examples"
+    echo "ZIP: $(basename "$zip"): $(find "$unpacked/$top" -type f | wc -l) files in $top, as in the folder," \
+        "$(find "$unpacked/$top/examples" -name '*.pas' | wc -l) examples among them"
+fi

@@ -10,9 +10,10 @@
 # menus), and checks what the user sees: the files, the Start-menu shortcut,
 # "Open with" for .pas files, the entry in "Programs and Features"; that the
 # installed program shows its window and takes a .pas file from its command
-# line; that a newer package replaces an older one and an older one does not
-# install over it; and that uninstalling leaves no file and no registry
-# value behind. Keeps screenshots beside the package.
+# line, one of the examples installed beside it too; that a newer package
+# replaces an older one and an older one does not install over it; and that
+# uninstalling leaves no file and no registry value behind. Keeps
+# screenshots beside the package.
 #
 #   scripts/windows-msi-check.sh PACKAGE.msi FOLDER
 #
@@ -115,9 +116,12 @@ snapshot() {
 }
 # What Wine itself writes as programs run, whatever they install: temporary
 # files, the network cards, the services' counter and the devices (the
-# display among them).
+# display among them); and all of Wine's own branch, Software\Wine of
+# either hive (such as the mouse settings it keeps under Temporary System
+# Parameters while a window is open): Wine's settings and state, where a
+# package made for Windows, which has no such key, writes nothing.
 # shellcheck disable=SC1003 # backslashes of registry keys, in regular expressions
-wine_noise='^[dfl] \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)(/|$)|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\'
+wine_noise='^[dfl] \./(windows/temp|users/[^/]+/(AppData/Local/)?Temp)(/|$)|\\NetworkCards\\|\\Control\\ServiceCurrent\]|\\Control\\(Class|DeviceClasses|Video)\\|^\[HKEY_(CURRENT_USER|LOCAL_MACHINE)\\Software\\(Wow6432Node\\)?Wine[]\\]'
 # The empty folders and keys Windows Installer keeps for its own records and
 # the folder of per-user programs, which Windows has from the first one: no
 # file and no value in them.
@@ -263,6 +267,15 @@ end.
 PASCAL
     open_file "$exe" "$(winepath -w "$pas")" "$shots/msi-open-${mode// /-}.png"
     rm -f "$pas"
+
+    # The examples that come with it, in the folder beside it where its Open
+    # dialog starts: one of them opened the same way.
+    local examples example
+    examples=$(find "$installed_unix/examples" -maxdepth 1 -type f -name '*.pas' -printf '%P\n' 2>/dev/null | sort)
+    [ -n "$examples" ] || fail "no example programs in $installed\\examples"
+    printf '%s: %d example programs in %s\n' "$mode" "$(wc -l <<<"$examples")" "$installed\\examples"
+    example=$(head -n 1 <<<"$examples")
+    open_file "$exe" "$installed\\examples\\$example" "$shots/msi-example-${mode// /-}.png"
 }
 
 # Uninstalls, and checks that what the installation added is gone.

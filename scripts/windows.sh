@@ -161,20 +161,24 @@ say "Running the tests under Wine"
 tests_passed=true
 ctest --preset windows -j "$(nproc)" || tests_passed=false
 
-say "Installing into $build/install"
+say "Installing into $build/install and packing the ZIP"
 rm -rf "$build/install"
-cmake --install "$build" >/dev/null
-scripts/windows-check.sh "$build"
+# Stripped, as CPack strips what it packs, with one time in the programs'
+# headers: the folder, the ZIP and the installer carry the same files.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
+cmake --install "$build" --strip >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+zip=$build/arrayswap-$version-windows-x86_64.zip
+rm -f "$zip"
+(cd "$build" && cpack -G ZIP >/dev/null)
+scripts/windows-check.sh "$build" "$zip"
+ls -l "$zip"
 
 say "The real window under Wine"
 scripts/windows-window.sh "$build/install/arrayswap.exe" "$build/window.png"
 
-say "Packing the ZIP"
-(cd "$build" && cpack -G ZIP >/dev/null)
-ls -l "$build"/arrayswap-*-windows-x86_64.zip
-
 say "Making the installer"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 msi=$build/arrayswap-$version-windows-x86_64.msi
 scripts/windows-msi.sh "$build/install" "$version" "$msi"
 

@@ -2,14 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/FirstFrameReport.h"
-#include "window/Unit1.h"
+#include "FirstFrameReport.h"
 #include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 #include "platform/PrivateFont.h"
 #include "platform/QtTranslation.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -27,5 +28,7 @@ int main(int argc, char *argv[])
     Form1.openFromCommandLine(QApplication::arguments());
     FirstFrameReport::installWhenAsked(&Form1);
     Form1.show();
+    // Once the window is up: what a window that ended unsaved left behind.
+    QTimer::singleShot(0, &Form1, &TForm1::offerLeftOverPrograms);
     return QApplication::exec();
 }

@@ -13,14 +13,21 @@
 //       opens FILE, replaces its text with TEXT, saves, and prints the
 //       outcome (status, message, whether changes are still unsaved and
 //       the text still TEXT), one per line: run as another user where the
-//       test itself may write anywhere.
+//       test itself may write anywhere;
+//   editinghelper window-save FILE TEXT
+//       the same through the window: opens FILE, types TEXT at the start of
+//       its first line in the editor, presses Ctrl+S, and prints the
+//       message box's title and text, the window's caption, and whether the
+//       editor still holds what was typed.
 
 #include "ownprogram/ProgramDocument.h"
 #include "ownprogram/Recovery.h"
 #include "window/ProgramEditor.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTest>
 
 #include <cstdio>
@@ -83,6 +90,28 @@ int save(const QString &path, const QString &text)
     return 0;
 }
 
+int saveInWindow(const QString &path, const QString &text)
+{
+    TForm1 window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!window.openProgramFile(path)) {
+        say(QStringLiteral("not opened"));
+        return 1;
+    }
+    QTest::keyClick(&window, Qt::Key_F2);
+    type(window.editor(), text);
+    QTest::keyClick(window.editor(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    auto *box = window.findChild<QMessageBox *>();
+    say(box ? box->windowTitle() : QStringLiteral("no message"));
+    say(box ? box->text() : QString());
+    say(window.windowTitle());
+    say(window.editor()->programText().startsWith(text) ? QStringLiteral("text kept")
+                                                        : QStringLiteral("text lost"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -93,6 +122,9 @@ int main(int argc, char *argv[])
         return typeUntilKilled(arguments.at(2));
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("save"))
         return save(arguments.at(2), arguments.at(3));
-    std::fprintf(stderr, "usage: editinghelper type FOLDER | save FILE TEXT\n");
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("window-save"))
+        return saveInWindow(arguments.at(2), arguments.at(3));
+    std::fprintf(stderr,
+                 "usage: editinghelper type FOLDER | save FILE TEXT | window-save FILE TEXT\n");
     return 2;
 }

@@ -8,15 +8,20 @@
 // again through a whole run.
 
 #include "ViewHelpers.h"
+#include "ownprogram/ProgramDocument.h"
 #include "window/MemoryArea.h"
+#include "window/ProgramEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -254,6 +259,9 @@ private slots:
     void inputKeysOnTheSecondTab();
     void focusAtTheEndOfAnOwnProgram();
     void ctrlLBringsTheLessonBack();
+    void editingKeys_data();
+    void editingKeys();
+    void pageKeysMoveTheCaretWhileEditing();
 };
 
 void KeysTest::keysDoWhatTheirButtonDoes_data()
@@ -1017,6 +1025,122 @@ void KeysTest::ctrlLBringsTheLessonBack()
     press(*window, Qt::Key_L, Qt::ControlModifier);
     QVERIFY2(differences(seen(*window), before).isEmpty(),
              qPrintable(differences(seen(*window), before)));
+}
+
+// What the window shows while the lesson is edited, or once editing has
+// ended: enough to tell a key that typed, moved, left or stepped.
+QString editingState(const TForm1 &window)
+{
+    QString state;
+    if (window.isEditing()) {
+        const QTextCursor caret = window.editor()->textCursor();
+        state = QStringLiteral("editing %1:%2 «%3»")
+                    .arg(caret.positionInBlock() + 1)
+                    .arg(caret.blockNumber() + 1)
+                    .arg(window.editor()->document()->findBlockByNumber(7).text());
+    } else {
+        state = QStringLiteral("shown, line %1").arg(highlightedLine(window));
+    }
+    state += ' ' + enabledButtons(window);
+    if (window.autoInterval() != TForm1::designedInterval)
+        state += QStringLiteral(" interval %1").arg(window.autoInterval());
+    for (const QDialog *dialog : window.findChildren<QDialog *>())
+        if (dialog->isVisible())
+            state += QStringLiteral(", ") + dialog->windowTitle();
+    return state;
+}
+
+void KeysTest::editingKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("after");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const QString line8 = QStringLiteral("    for j := 1 to 5 do");
+    const auto editing = [&line8](int column, int line, const QString &typed = {}) {
+        return QStringLiteral("editing %1:%2 «%3» E--E-").arg(column).arg(line).arg(typed + line8);
+    };
+    // Editing begins at line 8, where the run stood; Start and Auto run
+    // what is typed.
+    QTest::newRow("Right moves") << int(Qt::Key_Right) << none << editing(2, 8);
+    QTest::newRow("Left moves") << int(Qt::Key_Left) << none << editing(21, 7);
+    QTest::newRow("Space types") << int(Qt::Key_Space) << none << editing(2, 8, " ");
+    QTest::newRow("B types") << int(Qt::Key_B) << none << editing(2, 8, "b");
+    QTest::newRow("И (B, Russian layout) types")
+        << cyrillicI << none << editing(2, 8, QStringLiteral("и"));
+    QTest::newRow(". types") << int(Qt::Key_Period) << none << editing(2, 8, ".");
+    QTest::newRow("+ types, the interval stays") << int(Qt::Key_Plus) << none << editing(2, 8, "+");
+    QTest::newRow("- types, the interval stays")
+        << int(Qt::Key_Minus) << none << editing(2, 8, "-");
+    QTest::newRow("Backspace joins the lines")
+        << int(Qt::Key_Backspace) << none
+        << QStringLiteral("editing 21:7 «      A[i, j] := random(10)+1;» E--E-");
+    QTest::newRow("Enter breaks the line")
+        << int(Qt::Key_Return) << none << QStringLiteral("editing 1:9 «» E--E-");
+    QTest::newRow("F2 again changes nothing") << int(Qt::Key_F2) << none << editing(1, 8);
+    QTest::newRow("Escape leaves, the lesson stays")
+        << int(Qt::Key_Escape) << none << "shown, line 0 E--E-";
+    QTest::newRow("F5 leaves and starts") << int(Qt::Key_F5) << none << "shown, line 6 -EE-E";
+    QTest::newRow("Ctrl+V pastes") << int(Qt::Key_V) << ctrl << editing(2, 8, "x");
+    QTest::newRow("Ctrl+L: the lesson, nothing to ask")
+        << int(Qt::Key_L) << ctrl << "shown, line 0 E--E-";
+    QTest::newRow("Ctrl+N: a new program to write")
+        << int(Qt::Key_N) << ctrl << "editing 1:1 «    A[i] := i * i;» E--E-";
+    QTest::newRow("Ctrl+S: where to save the lesson's program")
+        << int(Qt::Key_S) << ctrl << editing(1, 8) + ", Сохранить программу";
+    QTest::newRow("Ctrl+Shift+S: the same")
+        << int(Qt::Key_S) << (ctrl | Qt::ShiftModifier) << editing(1, 8) + ", Сохранить программу";
+    QTest::newRow("Ctrl+O: the open dialog")
+        << int(Qt::Key_O) << ctrl << editing(1, 8) + ", Открыть программу на Паскале";
+}
+
+void KeysTest::editingKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, after);
+
+    const auto window = shownWindow();
+    reach(*window, Moment::ByHand); // line 8
+    press(*window, Qt::Key_F2);
+    QCOMPARE(editingState(*window), "editing 1:8 «    for j := 1 to 5 do» E--E-");
+    QCOMPARE(QApplication::focusWidget(), window->editor());
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    const QString text = key == Qt::Key_Space   ? QStringLiteral(" ")
+                         : key == Qt::Key_Plus  ? QStringLiteral("+")
+                         : key == Qt::Key_Minus ? QStringLiteral("-")
+                                                : keyText(key);
+    QTest::sendKeyEvent(QTest::Click, keyTarget(*window), Qt::Key(key), text, modifiers);
+    QCOMPARE(editingState(*window), after);
+    // The run stopped when editing began, and no key set it going by itself.
+    QVERIFY(!window->Timer1->isEnabled());
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        dialog->reject();
+    // Editing goes on where the teacher types, a dialog closed or not.
+    if (window->isEditing())
+        QCOMPARE(window->focusWidget(), window->editor());
+}
+
+void KeysTest::pageKeysMoveTheCaretWhileEditing()
+{
+    const auto window = shownWindow();
+    reach(*window, Moment::ByHand); // line 8
+    press(*window, Qt::Key_F2);
+    const QStringList screen = screenLines(window->mOut);
+    const auto caretLine = [&window] { return window->editor()->textCursor().blockNumber() + 1; };
+    // Down the page, as far as the text goes, and back.
+    press(*window, Qt::Key_PageDown);
+    const int down = caretLine();
+    QVERIFY2(down > 8, qPrintable(QString::number(down)));
+    press(*window, Qt::Key_PageUp);
+    QVERIFY2(caretLine() < down, qPrintable(QString::number(caretLine())));
+    QVERIFY(window->isEditing());
+    QCOMPARE(window->editor()->programText(), window->document().text());
+    QCOMPARE(window->document().text(), window->Memo1->toPlainText());
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(screenLines(window->mOut), screen);
 }
 
 QTEST_MAIN(KeysTest)

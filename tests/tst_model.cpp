@@ -5,8 +5,9 @@
 // Drives the lesson window through long random sequences of everything that
 // can happen to it -- clicks on the buttons a user can reach, ticks of the
 // timer while it runs, the keys of the keyboard and the presentation remote
-// (stepping back among them), switching tabs, closing the window -- and after
-// every event compares all that the user can see with a reference model.
+// (stepping back among them), editing the lesson and leaving it as it was,
+// switching tabs, closing the window -- and after every event compares all
+// that the user can see with a reference model.
 //
 // The model is the lesson written down as data: the 26 states with their
 // line, actions and successor, the button table, the run-control rules and
@@ -435,6 +436,14 @@ public:
             click(button);
     }
     void showTab(int tab) { view.tab = tab; }
+    // F2, one of the stepping keys, Ctrl+Z, Escape: on the first tab,
+    // editing stops a run in progress; the keys only move the caret or type
+    // what Ctrl+Z takes back, so the lesson stays the lesson.
+    void edit()
+    {
+        if (view.tab == 0 && !view.enabled[Start])
+            click(Stop);
+    }
     void close()
     {
         perform(onClose);
@@ -645,12 +654,17 @@ private:
     int replayed = 0;
 };
 
-enum class Kind { Click, Tick, Key, Tab, Close, Wait };
+enum class Kind { Click, Tick, Key, Tab, Close, Wait, Edit };
+
+// The keys pressed while editing, which must step nothing there.
+const Key editingKeys[] = {PageDown, Right, PageUp, Left, Backspace, B, Period};
+constexpr int editingKeyCount = int(std::size(editingKeys));
 
 struct Event
 {
     Kind kind;
-    int which = 0; // the button for a click, the key, the page for a tab switch
+    int which = 0; // the button for a click, the key, the page for a tab switch, the
+                   // key pressed while editing
 };
 
 QString describe(const Event &event)
@@ -663,6 +677,9 @@ QString describe(const Event &event)
     case Kind::Tab: return QStringLiteral("tab %1").arg(event.which + 1);
     case Kind::Close: return QStringLiteral("close");
     case Kind::Wait: return QStringLiteral("wait");
+    case Kind::Edit:
+        return QStringLiteral("edit with %1")
+            .arg(QLatin1String(keyNames[editingKeys[event.which]]));
     }
     return {};
 }
@@ -728,6 +745,7 @@ public:
         case Kind::Tab: return view.open && event.which != view.tab;
         case Kind::Close: return view.open;
         case Kind::Wait: return !view.open;
+        case Kind::Edit: return view.open;
         }
         return false;
     }
@@ -774,6 +792,27 @@ public:
             // Whatever is still queued for the closed window gets delivered.
             QCoreApplication::processEvents();
             break;
+        case Kind::Edit: {
+            if (lesson.seen().tab == 1)
+                window->Memo1->setFocus(Qt::MouseFocusReason);
+            const Key key = editingKeys[event.which];
+            const auto pressKey = [this](Qt::Key qtKey, const QString &text,
+                                         Qt::KeyboardModifiers modifiers) {
+                QWidget *focus = window->focusWidget();
+                QTest::sendKeyEvent(QTest::Click, focus ? focus : window.get(), qtKey, text,
+                                    modifiers);
+            };
+            pressKey(Qt::Key_F2, {}, Qt::NoModifier);
+            if (lesson.seen().tab == 0 && !window->isEditing())
+                return QStringLiteral("F2 did not begin editing");
+            pressKey(qtKeys[key], QLatin1String(keyTexts[key]), Qt::NoModifier);
+            pressKey(Qt::Key_Z, {}, Qt::ControlModifier);
+            pressKey(Qt::Key_Escape, {}, Qt::NoModifier);
+            if (window->isEditing())
+                return QStringLiteral("Escape did not end editing");
+            lesson.edit();
+            break;
+        }
         }
         return {};
     }
@@ -909,7 +948,7 @@ std::uint64_t splitMix(std::uint64_t x)
 // whole lessons.
 struct Temperament
 {
-    double start, next, stop, automatic, pause, tick, tab, keys, back;
+    double start, next, stop, automatic, pause, tick, tab, keys, back, edit;
 };
 
 Temperament drawTemperament(std::mt19937_64 &rng)
@@ -924,7 +963,8 @@ Temperament drawTemperament(std::mt19937_64 &rng)
             20.0,
             rare(rng) * 2.0,
             some(rng) * some(rng),
-            rare(rng) * 12.0};
+            rare(rng) * 12.0,
+            rare(rng) * rare(rng) * 2.0};
 }
 
 Event drawEvent(const Harness &harness, const Temperament &temperament, std::mt19937_64 &rng)
@@ -945,6 +985,8 @@ Event drawEvent(const Harness &harness, const Temperament &temperament, std::mt1
     for (int key = 0; key < keyCount; ++key)
         offer({Kind::Key, key}, keyTable[key].does == KeyDoes::StepBack ? temperament.back / 3
                                                                         : temperament.keys / 6);
+    for (int key = 0; key < editingKeyCount; ++key)
+        offer({Kind::Edit, key}, temperament.edit / editingKeyCount);
     offer({Kind::Tab, 0}, 1.0);
     offer({Kind::Tab, 1}, temperament.tab);
     offer({Kind::Wait}, 1.0);
@@ -984,6 +1026,8 @@ struct Coverage
     int valuesReplayed = 0;
     int stepsBackInAuto = 0;
     int keysOnSecondTab = 0;
+    int editsDuringARun = 0;
+    int editsAtRest = 0;
 };
 
 // Where a replay's events come from: the next one for the harness as it
@@ -1501,6 +1545,8 @@ void ModelTest::randomSequencesMatchTheModel()
                 ++coverage.stepsBackInAuto;
             if (event.kind == Kind::Key && before.tab == 1)
                 ++coverage.keysOnSecondTab;
+            if (event.kind == Kind::Edit && before.tab == 0)
+                ++(before.enabled[Start] ? coverage.editsAtRest : coverage.editsDuringARun);
         };
         watcher.rendered = [&] { ++coverage.renderedChecks; };
         watcher.finished = [&](const Harness &harness) {
@@ -1540,6 +1586,8 @@ void ModelTest::randomSequencesMatchTheModel()
     qInfo("%d steps back (%d from automatic mode), %d values replayed, %d keys on the second tab",
           coverage.stepsBack, coverage.stepsBackInAuto, coverage.valuesReplayed,
           coverage.keysOnSecondTab);
+    qInfo("edited %d times during a run, %d times at rest", coverage.editsDuringARun,
+          coverage.editsAtRest);
 
     // The sequences must have reached every corner, or agreement says little.
     if (sequencesRun >= 2000) {
@@ -1558,6 +1606,8 @@ void ModelTest::randomSequencesMatchTheModel()
         QVERIFY(coverage.stepsBackInAuto > 0);
         QVERIFY(coverage.valuesReplayed > 0);
         QVERIFY(coverage.keysOnSecondTab > 0);
+        QVERIFY(coverage.editsDuringARun > 0);
+        QVERIFY(coverage.editsAtRest > 0);
     }
 }
 

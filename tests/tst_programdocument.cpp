@@ -18,6 +18,7 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -91,6 +92,7 @@ private slots:
     void savesAProgramWithoutAFile();
     void savesAsAnotherFileInTheSameEncoding();
     void savesThroughALink();
+    void aNamedPipeIsRefusedNotWaitedFor();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -530,6 +532,20 @@ void TestProgramDocument::savesThroughALink()
              hex(QByteArray::fromHex("70726F6772616D20703B0D0A626567696E0D0A202077726974656C6E28"
                                      "27CFEEEAE027293B0D0A656E642E0D0A")));
     QCOMPARE(document.diskState(), DiskState::Unchanged);
+#endif
+}
+
+void TestProgramDocument::aNamedPipeIsRefusedNotWaitedFor()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes are made the Unix way here");
+#else
+    // Nothing ever writes into it: opening it to read would wait for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.pas")).constData(), 0600), 0);
+    const auto read = readProgramFileToEdit(path("pipe.pas"));
+    const auto *refusal = std::get_if<QString>(&read);
+    QVERIFY(refusal);
+    QCOMPARE(*refusal, QStringLiteral("Файл «pipe.pas» не удалось прочитать."));
 #endif
 }
 

@@ -406,13 +406,20 @@ void SizesTest::shapesFitTheWindow()
                  qPrintable(QStringLiteral("the screen shows %1 pixels").arg(screenViewport)));
         const int beside = window->Panel5->height() - screenViewport;
         const int room = column.height() - 2 - window->Label3Margins->sizeHint().height();
-        const int needs = memory->minimumSizeHint().height();
-        const int wants = memory->sizeHint().height();
+        const int needs = memory->heightToShowAll(memory->width());
+        const int wants = std::max(needs, 295);
         QVERIFY(memory->height() >= std::min(needs, room - beside - 2 * screenLine));
         QVERIFY(memory->height() >= std::min(wants, room - beside - 4 * screenLine));
-        QVERIFY2(memory->width() >= std::min(memory->minimumSizeHint().width(),
-                                             window->width() - leastListingWidth),
-                 qPrintable(QStringLiteral("the memory area is %1 wide").arg(memory->width())));
+        // Where the blocks do not show whole, the listing has given the
+        // column all it can.
+        if (needs > memory->height())
+            QVERIFY2(window->ScrollBox1->width() == leastListingWidth,
+                     qPrintable(QStringLiteral("the memory area is %1 × %2, needs %3 high, the "
+                                               "listing is %4 wide")
+                                    .arg(memory->width())
+                                    .arg(memory->height())
+                                    .arg(needs)
+                                    .arg(window->ScrollBox1->width())));
 
         // The listing keeps room for its rows with two lines of context on
         // either side of the current one, and reaches its longest line.

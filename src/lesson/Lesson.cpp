@@ -161,8 +161,13 @@ void Lesson::ResetCells()
 
 void Lesson::PaintCell(int Row, int Col, BoxColour Mode)
 {
-    m_display.PaintCell(Row, Col, *boxBackground(Mode));
-    m_shown.boxes[boxIndex(ZA[Row][Col])].colour = Mode;
+    const std::optional<TColor> background = boxBackground(Mode);
+    if (!background)
+        return;
+    m_display.PaintCell(Row, Col, *background);
+    // Coordinates outside the array paint nothing, so nothing is kept.
+    if (Row >= 1 && Row <= 3 && Col >= 1 && Col <= 5)
+        m_shown.boxes[boxIndex(ZA[Row][Col])].colour = Mode;
 }
 
 void Lesson::SetCell(int Value, int Row, int Col, bool Highlight)

@@ -225,6 +225,10 @@ std::variant<ProgramFile, QString> readProgramFileToEdit(const QString &path)
     // The file is read again after readProgramFile has checked it: when
     // the bytes before and after agree, they are the bytes it read.
     const auto readBytes = [&path] {
+        // Only a file's bytes: opening a named pipe or a device would wait
+        // for a writer that may never come (readProgramFile refuses them).
+        if (!QFileInfo(path).isFile())
+            return QByteArray();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray();

@@ -4,8 +4,6 @@
 
 #include "ValueText.h"
 
-#include "platform/BoxLook.h"
-
 #include <QLocale>
 
 #include <algorithm>
@@ -88,11 +86,6 @@ QString character(std::int64_t code, bool quoteAsCode)
 }
 
 } // namespace
-
-QString unknown()
-{
-    return unknownValue();
-}
 
 QString whole(const pascal::Value &value)
 {

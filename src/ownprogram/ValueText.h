@@ -15,10 +15,6 @@
 // first that fits its cell.
 namespace valuetext {
 
-// What a box shows until the run writes it: the platform's unknownValue(),
-// named here beside the value's other texts for the memory area.
-QString unknown();
-
 // The value unshortened, as a teacher reads it: 12345678, 2.5, 3.0 (a real
 // keeps its point), 0.30000000000000004, 1E-7, TRUE, 'x', #10 for a
 // character without a picture.

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -43,8 +44,8 @@ struct Variable
 // A variable, or one cell of an array, by its real Pascal indices.
 struct Location
 {
-    int variable = -1;              // index into Program::variables()
-    std::int64_t index[2] = {0, 0}; // unused indices are 0
+    int variable = -1;                       // index into Program::variables()
+    std::array<std::int64_t, 2> index{0, 0}; // unused indices are 0
     friend bool operator==(const Location &, const Location &) = default;
 };
 

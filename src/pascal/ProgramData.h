@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -100,7 +101,7 @@ struct Expression
 struct Target
 {
     int variable = -1;
-    int index[2] = {-1, -1}; // expressions; −1 for a scalar or an unused index
+    std::array<int, 2> index{-1, -1}; // expressions; −1 for a scalar or an unused index
 };
 
 // One argument of write or writeln: the value and its field width and

@@ -43,7 +43,7 @@ std::uint64_t nextRandom(std::array<std::uint64_t, 4> &s)
 
 } // namespace
 
-Random::Random(std::uint64_t seed) : m_state{}
+Random::Random(std::uint64_t seed)
 {
     for (std::uint64_t &word : m_state)
         word = splitmix64(seed);

@@ -86,7 +86,7 @@ public:
     long double fraction();
 
 private:
-    std::array<std::uint64_t, 4> m_state;
+    std::array<std::uint64_t, 4> m_state{};
 };
 
 class RunState;

@@ -16,17 +16,33 @@
 
 namespace {
 
-enum class KeyAction { None, Next, Back, Start, Stop, Pause, PressFocused, Faster, Slower };
+enum class KeyAction {
+    None,
+    Next,
+    Back,
+    Start,
+    Stop,
+    Pause,
+    PressFocused,
+    Faster,
+    Slower,
+    Edit,         // begin editing the program shown
+    LeaveEditing, // what was typed becomes the program shown
+    RunEdited,    // … and a run of it starts
+};
 
 // The letters that the keys of B and "." type under the Russian layout, the
 // one a Russian classroom most likely has switched on: the remote sends the
 // key, the layout decides the letter.
 constexpr int cyrillicI = 0x0418;  // И
 constexpr int cyrillicYu = 0x042E; // Ю
-// … and those of O, V and L, for Ctrl+O, Ctrl+V and Ctrl+L.
+// … and those of O, V, L, S and N, for Ctrl+O, Ctrl+V, Ctrl+L, Ctrl+S and
+// Ctrl+N.
 constexpr int cyrillicShcha = 0x0429; // Щ
 constexpr int cyrillicEm = 0x041C;    // М
 constexpr int cyrillicDe = 0x0414;    // Д
+constexpr int cyrillicYeru = 0x042B;  // Ы
+constexpr int cyrillicTe = 0x0422;    // Т
 
 // The intervals of automatic mode that + and − choose from, slowest first:
 // 4, 2, 1, 0.5, 0.25 and 0.1 seconds.
@@ -35,42 +51,76 @@ constexpr std::array<int, 6> autoIntervals = {4 * designedInterval, 2 * designed
                                               designedInterval,     designedInterval / 2,
                                               designedInterval / 4, designedInterval / 10};
 
-KeyAction actionFor(int key)
+// What each key does while the program is shown, stepped or at rest, and
+// while it is edited. Editing leaves every other key to the editor: Page
+// Down, Space and B move and type there as in any editor.
+struct KeyRow
 {
-    switch (key) {
-    case Qt::Key_PageDown:
-    case Qt::Key_Right: return KeyAction::Next;
-    case Qt::Key_PageUp:
-    case Qt::Key_Left:
-    case Qt::Key_Backspace: return KeyAction::Back;
-    case Qt::Key_F5: return KeyAction::Start;
-    case Qt::Key_Escape: return KeyAction::Stop;
-    case Qt::Key_B:
-    case Qt::Key_Period:
-    case cyrillicI:
-    case cyrillicYu: return KeyAction::Pause;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return KeyAction::PressFocused;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: return KeyAction::Faster;
-    case Qt::Key_Minus: return KeyAction::Slower;
-    default: return KeyAction::None;
-    }
+    int key;
+    KeyAction showing;
+    KeyAction editing;
+};
+using enum KeyAction;
+constexpr std::array keyTable = {
+    KeyRow{Qt::Key_PageDown, Next, None},
+    KeyRow{Qt::Key_Right, Next, None},
+    KeyRow{Qt::Key_PageUp, Back, None},
+    KeyRow{Qt::Key_Left, Back, None},
+    KeyRow{Qt::Key_Backspace, Back, None},
+    KeyRow{Qt::Key_F5, Start, RunEdited},
+    KeyRow{Qt::Key_F2, Edit, None},
+    KeyRow{Qt::Key_Escape, Stop, LeaveEditing},
+    KeyRow{Qt::Key_B, Pause, None},
+    KeyRow{Qt::Key_Period, Pause, None},
+    KeyRow{cyrillicI, Pause, None},
+    KeyRow{cyrillicYu, Pause, None},
+    KeyRow{Qt::Key_Return, PressFocused, PressFocused},
+    KeyRow{Qt::Key_Enter, PressFocused, PressFocused},
+    KeyRow{Qt::Key_Plus, Faster, None},
+    KeyRow{Qt::Key_Equal, Faster, None},
+    KeyRow{Qt::Key_Minus, Slower, None},
+};
+
+KeyAction actionFor(int key, bool editing)
+{
+    for (const KeyRow &row : keyTable)
+        if (row.key == key)
+            return editing ? row.editing : row.showing;
+    return None;
 }
 
-enum class CommandKey { None, Open, Paste, Lesson };
+enum class CommandKey { None, Open, Paste, Lesson, Save, SaveAs, New };
 
-CommandKey commandFor(int key)
+// The keys with Ctrl, and with Ctrl and Shift, that are the window's. While
+// the program is edited Ctrl+V is the editor's paste.
+struct CommandRow
 {
-    switch (key) {
-    case Qt::Key_O:
-    case cyrillicShcha: return CommandKey::Open;
-    case Qt::Key_V:
-    case cyrillicEm: return CommandKey::Paste;
-    case Qt::Key_L:
-    case cyrillicDe: return CommandKey::Lesson;
-    default: return CommandKey::None;
-    }
+    int key;
+    bool shift;
+    CommandKey command;
+    bool whileEditing;
+};
+constexpr std::array commandTable = {
+    CommandRow{Qt::Key_O, false, CommandKey::Open, true},
+    CommandRow{cyrillicShcha, false, CommandKey::Open, true},
+    CommandRow{Qt::Key_V, false, CommandKey::Paste, false},
+    CommandRow{cyrillicEm, false, CommandKey::Paste, false},
+    CommandRow{Qt::Key_L, false, CommandKey::Lesson, true},
+    CommandRow{cyrillicDe, false, CommandKey::Lesson, true},
+    CommandRow{Qt::Key_S, false, CommandKey::Save, true},
+    CommandRow{cyrillicYeru, false, CommandKey::Save, true},
+    CommandRow{Qt::Key_S, true, CommandKey::SaveAs, true},
+    CommandRow{cyrillicYeru, true, CommandKey::SaveAs, true},
+    CommandRow{Qt::Key_N, false, CommandKey::New, true},
+    CommandRow{cyrillicTe, false, CommandKey::New, true},
+};
+
+CommandKey commandFor(int key, bool shift, bool editing)
+{
+    for (const CommandRow &row : commandTable)
+        if (row.key == key && row.shift == shift)
+            return !editing || row.whileEditing ? row.command : CommandKey::None;
+    return CommandKey::None;
 }
 
 QString autoToolTip(int interval)
@@ -163,7 +213,7 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         return handleCommand(key);
     if (m_form.isWaitingForInput() && m_form.PageControl1->currentIndex() == 0 && handleInput(key))
         return true;
-    const KeyAction action = actionFor(key.key());
+    const KeyAction action = actionFor(key.key(), m_form.isEditing());
     if (action == KeyAction::None)
         return false;
 
@@ -194,6 +244,9 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         break;
     case KeyAction::Faster: changeSpeed(+1); break;
     case KeyAction::Slower: changeSpeed(-1); break;
+    case KeyAction::Edit: m_form.beginEditing(); break;
+    case KeyAction::LeaveEditing: m_form.finishEditing(); break;
+    case KeyAction::RunEdited: m_form.finishEditing(TForm1::AfterEditing::Start); break;
     case KeyAction::None:
     case KeyAction::PressFocused: break;
     }
@@ -202,9 +255,10 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
 
 bool Classroom::handleCommand(const QKeyEvent &key)
 {
-    if (key.modifiers().testFlag(Qt::ShiftModifier) || key.isAutoRepeat())
+    if (key.isAutoRepeat())
         return false;
-    switch (commandFor(key.key())) {
+    switch (
+        commandFor(key.key(), key.modifiers().testFlag(Qt::ShiftModifier), m_form.isEditing())) {
     case CommandKey::Open: m_form.chooseProgramFile(); break;
     case CommandKey::Paste:
         // On the second tab Ctrl+V is the text box's own.
@@ -213,6 +267,9 @@ bool Classroom::handleCommand(const QKeyEvent &key)
         m_form.pasteProgram();
         break;
     case CommandKey::Lesson: m_form.showLesson(); break;
+    case CommandKey::Save: m_form.saveProgram(); break;
+    case CommandKey::SaveAs: m_form.saveProgramAs(); break;
+    case CommandKey::New: m_form.newProgram(); break;
     case CommandKey::None: return false;
     }
     focusNextNeeded();
@@ -263,7 +320,8 @@ void Classroom::focusNextNeeded()
 {
     if (!std::exchange(m_focusLostByDisabling, false))
         return;
-    if (m_form.PageControl1->currentIndex() != 0)
+    // The editor keeps the focus while the program is edited.
+    if (m_form.PageControl1->currentIndex() != 0 || m_form.isEditing())
         return;
     const RunState state = m_form.runState();
     QPushButton *next = !isRunning(state)    ? m_form.bbStart

@@ -23,13 +23,28 @@ class TForm1;
 // | B, "."                   | Pause; when idle, Auto                        |
 // | +, − (also on the keypad)| automatic mode faster, slower: 4, 2, 1, 0.5,  |
 // |                          | 0.25, 0.1 s a step (1 s at start)             |
+// | F2                       | edit the program (a run in progress stops)    |
 // | Ctrl+O                   | open a program file (Qt's dialog, examples)   |
 // | Ctrl+V                   | when idle, open the clipboard's program       |
 // | Ctrl+L                   | back to the built-in lesson                   |
+// | Ctrl+N                   | a new program from a template, to edit        |
+// | Ctrl+S, Ctrl+Shift+S     | save the program, save it under another name  |
 //
 // While an own program waits at read or readln, printable keys, Space,
 // Backspace and Enter type its input line instead, on the first tab
 // whatever has the focus; the other keys keep their meaning.
+//
+// While the program is edited, the editor has every key but these:
+//
+// | Keys                     | Action                                        |
+// |--------------------------|-----------------------------------------------|
+// | Escape                   | leave editing: the text becomes the program   |
+// | F5                       | leave editing and start a run                 |
+// | Ctrl+O, Ctrl+L, Ctrl+N,  | as above                                      |
+// | Ctrl+S, Ctrl+Shift+S     |                                               |
+//
+// so that Page Down, Space, B and the rest move and type as in any editor,
+// and Ctrl+V pastes.
 //
 // The keys act while the first tab is shown, whatever has the focus there,
 // and each clicks its button only when that button is enabled, so a key does
@@ -38,8 +53,8 @@ class TForm1;
 // begins automatic mode; but after an own program's end, whose result stays
 // for the class, Page Down starts nothing (Start and F5 do), and the ended
 // run can be stepped back into. Keys held down with Ctrl, Alt or Meta, but
-// for the three above, and every key on the second tab, but Ctrl+O and
-// Ctrl+L, keep their ordinary meaning. Enter presses the
+// for those above, and every key on the second tab, but Ctrl+O, Ctrl+L,
+// Ctrl+N, Ctrl+S and Ctrl+Shift+S, keep their ordinary meaning. Enter presses the
 // focused button, as Space does. When a button the focus was on is disabled
 // by what the lesson did, the focus goes to the button needed next: Next
 // while stepping by hand, Pause in automatic mode, Start when idle. The tab

@@ -6,6 +6,7 @@
 
 #include "ValueBox.h"
 #include "ownprogram/ValueText.h"
+#include "platform/BoxLook.h"
 #include "platform/Fonts.h"
 #include "platform/TLabel.h"
 
@@ -15,29 +16,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
+#include <cmath>
 
 namespace {
 
-constexpr std::size_t noSlot = std::numeric_limits<std::size_t>::max();
-
-// Neighbouring boxes overlap by their sunken edge and bevel, so that their
-// borders form one grid, as the lesson's cells do.
-constexpr int overlap = 3;
-// What lies inside a box's edges, on each side: the sunken edge, the bevel
-// and the border width.
-constexpr int boxEdge = 4;
-
-// More cells than this in one array are not drawn: the sheet would outgrow
-// what a widget can be, and no class reads them. Its caption says so.
-constexpr std::int64_t mostCellsShown = 100000;
-
-// The index numbers keep the lesson's size at every size of the boxes.
-constexpr int numberFont = 19;
-
-// Room on either side of a label's text, where a letter such as j may reach
-// beyond its advance.
-constexpr int labelPadding = 2;
+constexpr std::size_t noSlot = MemoryLayout::noSlot;
 
 QFont boldFont(int pixels)
 {
@@ -47,8 +30,8 @@ QFont boldFont(int pixels)
     return font;
 }
 
-// The sheet the area scrolls: the ground of Panel2, on which the captions,
-// numbers and boxes stand.
+// A sheet of the area: the ground of Panel2, on which the captions, numbers
+// and boxes stand.
 class Sheet : public QWidget
 {
 public:
@@ -62,10 +45,220 @@ protected:
     }
 };
 
+// A part of a sheet that shows through a window of its own, moved as the
+// window scrolls: the frozen index numbers beside and under a grid.
+class Strip : public QWidget
+{
+public:
+    explicit Strip(QWidget *parent) : QWidget(parent), m_content(new Sheet(this)) {}
+    QWidget *content() const { return m_content; }
+
+private:
+    QWidget *m_content;
+};
+
 } // namespace
 
+// One block's cells (and a one-index array's numbers) on a sheet that
+// scrolls when it is larger than its view; a two-index array's numbers in
+// strips in the margins beside and under the view, which scroll along.
+class MemoryArea::Pane : public QScrollArea
+{
+public:
+    Pane(MemoryArea *area, std::size_t block)
+        : QScrollArea(area->m_sheet), m_area(area), m_block(block), m_cells(new Sheet(this)),
+          m_rows(new Strip(this)), m_columns(new Strip(this))
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(false);
+        setWidget(m_cells);
+    }
+
+    QWidget *cells() const { return m_cells; }
+    QWidget *rows() const { return m_rows->content(); }
+    QWidget *columns() const { return m_columns->content(); }
+    // The part of the cells' sheet in view, in a view of the size laid
+    // out: the viewport takes its size only once the pane is shown.
+    QRect visible(QSize view) const { return {-m_cells->pos(), view}; }
+
+    void place(const MemoryLayout::Block &block, const QRect &view)
+    {
+        setHorizontalScrollBarPolicy(block.horizontalBar ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(block.verticalBar ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+        setViewportMargins(block.strips);
+        setGeometry(block.pane);
+        m_cells->resize(block.sheet);
+        const QPoint origin = view.topLeft() - block.pane.topLeft();
+        m_rows->setGeometry(0, origin.y(), block.strips.left(), view.height());
+        m_rows->content()->resize(block.strips.left(), block.sheet.height());
+        m_columns->setGeometry(origin.x(), origin.y() + view.height(), view.width(),
+                               block.strips.bottom());
+        m_columns->content()->resize(block.sheet.width(), block.strips.bottom());
+        m_rows->setVisible(block.strips.left() > 0);
+        m_columns->setVisible(block.strips.bottom() > 0);
+        follow();
+    }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QScrollArea::scrollContentsBy(dx, dy);
+        follow();
+        m_area->materialiseInView(m_block);
+    }
+
+private:
+    // The numbers stay beside and under the cells they name.
+    void follow()
+    {
+        m_rows->content()->move(0, m_cells->y());
+        m_columns->content()->move(m_cells->x(), 0);
+    }
+
+    MemoryArea *m_area;
+    std::size_t m_block;
+    QWidget *m_cells;
+    Strip *m_rows;
+    Strip *m_columns;
+};
+
+MemoryLetters::MemoryLetters() : m_probe(std::make_unique<ValueBox>())
+{
+    // Black on white, so that any pixel not white is ink.
+    m_probe->setColor(Graphics::clWhite);
+    m_probe->setFontColor(Graphics::clBlack);
+}
+
+MemoryLetters::~MemoryLetters() = default;
+
+const QFontMetrics &MemoryLetters::metrics(int pixels) const
+{
+    auto found = m_metrics.find(pixels);
+    if (found == m_metrics.end())
+        found = m_metrics.emplace(pixels, QFontMetrics(boldFont(pixels))).first;
+    return found->second;
+}
+
+const LineMetrics &MemoryLetters::line(int pixels) const
+{
+    auto found = m_lines.find(pixels);
+    if (found == m_lines.end())
+        found = m_lines.emplace(pixels, classicLineMetrics(boldFont(pixels))).first;
+    return found->second;
+}
+
+int MemoryLetters::advance(const QString &text, int pixels) const
+{
+    // The layout asks for the same captions and numbers at each size it
+    // tries.
+    const auto key = std::make_pair(text, pixels);
+    auto found = m_advances.find(key);
+    if (found == m_advances.end()) {
+        if (m_advances.size() > 100000)
+            m_advances.clear();
+        found = m_advances.emplace(key, metrics(pixels).horizontalAdvance(text)).first;
+    }
+    return found->second;
+}
+
+int MemoryLetters::lineHeight(int pixels) const
+{
+    return line(pixels).height;
+}
+
+bool MemoryLetters::valueFits(const QString &text, int pixels, QSize box, int clearance) const
+{
+    // Where the box puts the letters: centred across on their advance, the
+    // baseline where the classic platform's line has it, that line centred
+    // down in the box's inside.
+    const QRect inside = QRect(QPoint(), box)
+                             .adjusted(MemoryLayout::boxEdge, MemoryLayout::boxEdge,
+                                       -MemoryLayout::boxEdge, -MemoryLayout::boxEdge);
+    const QRectF allowed = QRectF(inside).adjusted(clearance, clearance, -clearance, -clearance);
+    const qreal middle = inside.left() + inside.width() / 2.0;
+    const int lineTop = inside.top() + (inside.height() - line(pixels).height) / 2;
+
+    // Letters reach little further than the font's bounds for them (a bold
+    // drawn from the regular outlines, the heaviest case, about a twentieth
+    // of their size): far from the edges the bounds answer; near them, the
+    // drawing does.
+    const QFontMetrics &letters = metrics(pixels);
+    const QRectF bounds = letters.boundingRect(text).translated(
+        -letters.horizontalAdvance(text) / 2, line(pixels).ascent);
+    const qreal slack = pixels / 12.0 + 1;
+    const QRectF surely = bounds.adjusted(-slack, -slack, slack, slack).translated(middle, lineTop);
+    if (allowed.contains(surely))
+        return true;
+    if (bounds.width() - 2 * slack > allowed.width())
+        return false;
+    QRectF ink = inkOf(text, pixels).translated(middle, lineTop);
+    // The ink was measured in an inside of even width: in one of odd width
+    // the middle falls half a pixel over, and the letters may be drawn half
+    // a pixel either way of where they were.
+    if (inside.width() % 2 != 0)
+        ink.adjust(-0.5, 0, 0.5, 0);
+    return allowed.contains(ink);
+}
+
+void MemoryLetters::setDeviceRatio(qreal ratio)
+{
+    if (ratio == m_deviceRatio)
+        return;
+    m_deviceRatio = ratio;
+    m_inks.clear();
+}
+
+const QRectF &MemoryLetters::inkOf(const QString &text, int pixels) const
+{
+    const auto key = std::make_pair(text, pixels);
+    auto found = m_inks.find(key);
+    if (found != m_inks.end())
+        return found->second;
+    // Drawn by a value box with room around it, an inside of even width.
+    const int advance = metrics(pixels).horizontalAdvance(text);
+    const int room = 2 * (MemoryLayout::boxEdge + pixels);
+    const QSize box(((advance + room) / 2) * 2 + 2 * MemoryLayout::boxEdge,
+                    line(pixels).height + room);
+    m_probe->resize(box);
+    setFontPixels(m_probe.get(), pixels);
+    m_probe->setCaption(text);
+    QRectF ink;
+    for (const qreal ratio : {1.0, 2.0, m_deviceRatio})
+        ink |= drawnInk(pixels, ratio);
+    if (m_inks.size() > 10000)
+        m_inks.clear();
+    return m_inks.emplace(key, ink).first->second;
+}
+
+QRectF MemoryLetters::drawnInk(int pixels, qreal ratio) const
+{
+    QImage image((QSizeF(m_probe->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    m_probe->render(&image);
+    const QRect inside = m_probe->captionRect();
+    const QRect scaled((QPointF(inside.topLeft()) * ratio).toPoint(),
+                       (QSizeF(inside.size()) * ratio).toSize());
+    const QRgb ground = toQColor(Graphics::clWhite).rgb();
+    QRect ink;
+    for (int y = scaled.top(); y <= scaled.bottom(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = scaled.left(); x <= scaled.right(); ++x)
+            if (pixels[x] != ground)
+                ink |= QRect(x, y, 1, 1);
+    }
+    // In pixels, across from the middle of the inside and down from the
+    // top of the line.
+    const qreal middle = inside.left() + inside.width() / 2.0;
+    const int lineTop = inside.top() + (inside.height() - line(pixels).height) / 2;
+    return {ink.left() / ratio - middle, ink.top() / ratio - lineTop, ink.width() / ratio,
+            ink.height() / ratio};
+}
+
 MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
-    : QScrollArea(parent), m_variables(std::move(variables))
+    : QScrollArea(parent), m_layout(std::move(variables), m_letters)
 {
     setFrameShape(QFrame::NoFrame);
     // It only shows: the keys stay with the buttons and the window's key
@@ -76,22 +269,9 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
     m_sheet = new Sheet(this);
     setWidget(m_sheet);
     m_sheet->setAutoFillBackground(false);
-
-    // Arrays first, then the scalars, each in the order declared.
-    std::size_t slotCount = 0;
-    m_blockOfVariable.assign(m_variables.size(), 0);
-    for (const bool arrays : {true, false})
-        for (std::size_t v = 0; v < m_variables.size(); ++v) {
-            if (m_variables[v].isArray() != arrays)
-                continue;
-            Block block = blockFor(int(v));
-            block.firstSlot = slotCount;
-            slotCount += std::size_t(block.rows * block.columns);
-            m_blockOfVariable[v] = m_blocks.size();
-            m_blocks.push_back(std::move(block));
-        }
-    m_slots.resize(slotCount);
-    m_boxes.assign(slotCount, nullptr);
+    m_slots.resize(m_layout.slotCount());
+    m_boxes.assign(m_layout.slotCount(), nullptr);
+    makeWidgets();
 
     // Laid out at the lesson's size until the window gives it its own.
     resize(sizeHint());
@@ -100,239 +280,89 @@ MemoryArea::MemoryArea(std::vector<pascal::Variable> variables, QWidget *parent)
 
 MemoryArea::~MemoryArea() = default;
 
-MemoryArea::Block MemoryArea::blockFor(int variable) const
+void MemoryArea::makeWidgets()
 {
-    const pascal::Variable &declared = m_variables[std::size_t(variable)];
-    Block block;
-    block.variable = variable;
-    block.array = declared.isArray();
-    QString caption = declared.name + QLatin1Char(':');
-    if (block.array) {
-        block.twoIndices = declared.ranges.size() > 1;
-        const pascal::IndexRange rows =
-            block.twoIndices ? declared.ranges[0] : pascal::IndexRange{0, 0};
-        const pascal::IndexRange columns = declared.ranges[block.twoIndices ? 1 : 0];
-        block.rows = std::max<std::int64_t>(rows.size(), 0);
-        block.columns = std::max<std::int64_t>(columns.size(), 0);
-        block.rowLow = rows.low;
-        block.columnLow = columns.low;
-        caption = QStringLiteral("Массив ") + caption;
-        if (block.rows > mostCellsShown || block.columns > mostCellsShown
-            || block.rows * block.columns > mostCellsShown) {
-            block.rows = 0;
-            block.columns = 0;
-            caption += QStringLiteral(" слишком велик, чтобы его показать");
-        }
+    const auto &blocks = m_layout.blocks();
+    m_shown.resize(blocks.size());
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const MemoryLayout::Block &block = blocks[b];
+        Shown &shown = m_shown[b];
+        if (block.array)
+            shown.caption = makeLabel(m_sheet, block.caption, block.captionPixels);
+        if (block.slotCount == 0)
+            continue;
+        shown.pane = new Pane(this, b);
+        shown.rowNumbers.assign(block.twoIndices ? std::size_t(block.rows) : 0, nullptr);
+        shown.columnNumbers.assign(!block.array       ? 0
+                                   : block.twoIndices ? std::size_t(block.columns)
+                                                      : block.slotCount,
+                                   nullptr);
+        shown.names.assign(block.array ? 0 : block.slotCount, nullptr);
+        shown.pane->show();
     }
-    block.caption = makeLabel(caption, m_geometry.captionFont);
-    block.rowNumbers.assign(block.twoIndices ? std::size_t(block.rows) : 0, nullptr);
-    block.columnNumbers.assign(block.array ? std::size_t(block.columns) : 0, nullptr);
-    return block;
 }
 
-const QFontMetrics &MemoryArea::metrics(int pixels) const
+int MemoryArea::heightToShowAll(int width) const
 {
-    auto found = m_metrics.find(pixels);
-    if (found == m_metrics.end())
-        found = m_metrics.emplace(pixels, QFontMetrics(boldFont(pixels))).first;
-    return found->second;
-}
-
-int MemoryArea::lineHeight(int pixels) const
-{
-    auto found = m_lineHeights.find(pixels);
-    if (found == m_lineHeights.end())
-        found = m_lineHeights.emplace(pixels, classicLineMetrics(boldFont(pixels)).height).first;
-    return found->second;
-}
-
-MemoryArea::Geometry MemoryArea::geometryFor(int boxFont) const
-{
-    // Everything goes from its size at the least box font to its size in
-    // the lesson. The least box still holds "-123" in 19-pixel digits, and
-    // is tall enough for them not to touch its lower edge.
-    const double t = double(boxFont - leastFontPixels) / double(lessonFontPixels - leastFontPixels);
-    const auto between = [t](int least, int lesson) {
-        return qRound(least + (lesson - least) * t);
-    };
-    Geometry geometry;
-    geometry.boxFont = boxFont;
-    geometry.box = {between(50, 60), between(27, 57)};
-    geometry.captionFont = between(19, 24);
-    geometry.captionHeight = lineHeight(geometry.captionFont);
-    geometry.numberHeight = lineHeight(numberFont);
-    geometry.top = between(2, 18);
-    geometry.left = between(2, 8);
-    geometry.captionGap = between(2, 6);
-    geometry.numberGap = between(4, 8);
-    geometry.nameGap = between(0, 2);
-    geometry.blockGap = between(8, 15);
-    geometry.shelfGap = between(4, 10);
-    geometry.bottom = between(2, 6);
-    geometry.right = 4;
-    return geometry;
-}
-
-void MemoryArea::measure(Block &block, const Geometry &geometry) const
-{
-    // The block's own size, with its first box's place in it.
-    const QFontMetrics &captions = metrics(geometry.captionFont);
-    const QFontMetrics &numbers = metrics(numberFont);
-    const QSize box = geometry.box;
-    const int pitchX = box.width() - overlap;
-    const int pitchY = box.height() - overlap;
-
-    const int captionWidth =
-        captions.horizontalAdvance(block.caption->caption()) + 2 * labelPadding;
-    block.captionLeft = 0;
-    if (!block.array) {
-        block.grid = {0, geometry.captionHeight + geometry.nameGap};
-        block.size = {std::max(box.width(), captionWidth), block.grid.y() + box.height()};
-        return;
-    }
-    int numberWidth = 0;
-    if (block.twoIndices && block.rows > 0)
-        numberWidth =
-            std::max(numbers.horizontalAdvance(QString::number(block.rowLow)),
-                     numbers.horizontalAdvance(QString::number(block.rowLow + block.rows - 1)));
-    const int gridLeft =
-        block.twoIndices ? labelPadding + numberWidth + geometry.numberGap : labelPadding;
-    const int gridTop = geometry.captionHeight + geometry.captionGap;
-    const int gridWidth = block.columns > 0 ? int(block.columns - 1) * pitchX + box.width() : 0;
-    const int gridHeight = block.rows > 0 ? int(block.rows - 1) * pitchY + box.height() : 0;
-    // The caption stands over the middle of the grid, as the lesson's does.
-    const int captionLeft = std::max(0, gridLeft + (gridWidth - captionWidth) / 2);
-    int right = std::max(gridLeft + gridWidth, captionLeft + captionWidth);
-    if (block.columns > 0) {
-        const int lastWidth =
-            numbers.horizontalAdvance(QString::number(block.columnLow + block.columns - 1))
-            + 2 * labelPadding;
-        right = std::max(right, gridLeft + gridWidth - (box.width() - lastWidth) / 2);
-    }
-    block.captionLeft = captionLeft;
-    block.grid = {gridLeft, gridTop};
-    block.size = {right, gridTop + gridHeight + (block.rows > 0 ? geometry.numberHeight : 0)};
-}
-
-QSize MemoryArea::place(const Geometry &geometry, int width)
-{
-    const QSize box = geometry.box;
-    for (Block &block : m_blocks)
-        measure(block, geometry);
-
-    // Shelves from top to bottom: the arrays side by side while they fit,
-    // then the scalars in columns beside them as high as the shelf allows,
-    // and the rest in rows below.
-    const int rightEdge = width - geometry.right;
-    int shelfTop = geometry.top;
-    int shelfHeight = 0;
-    int x = geometry.left;
-    int contentRight = 0;
-    const auto newShelf = [&] {
-        shelfTop += shelfHeight + geometry.shelfGap;
-        shelfHeight = 0;
-        x = geometry.left;
-    };
-    std::size_t next = 0;
-    for (; next < m_blocks.size() && m_blocks[next].array; ++next) {
-        Block &block = m_blocks[next];
-        if (x > geometry.left && x + block.size.width() > rightEdge)
-            newShelf();
-        block.origin = {x, shelfTop};
-        x += block.size.width() + geometry.blockGap;
-        shelfHeight = std::max(shelfHeight, block.size.height());
-        contentRight = std::max(contentRight, block.origin.x() + block.size.width());
-    }
-    // The scalars in rows, left to right as a class reads them: beside the
-    // arrays while the shelf is high enough, then in shelves of their own.
-    const int scalarHeight = geometry.captionHeight + geometry.nameGap + box.height();
-    int regionLeft = x;
-    int regionBottom = shelfHeight > 0 ? shelfTop + shelfHeight : std::numeric_limits<int>::max();
-    int y = shelfTop;
-    for (; next < m_blocks.size(); ++next) {
-        Block &block = m_blocks[next];
-        const int width = block.size.width();
-        if (x > regionLeft && x + width > rightEdge) {
-            y += scalarHeight + geometry.shelfGap;
-            x = regionLeft;
-        }
-        const bool besideArrays = regionLeft > geometry.left;
-        if (besideArrays && (y + scalarHeight > regionBottom || x + width > rightEdge)) {
-            newShelf();
-            regionLeft = geometry.left;
-            regionBottom = std::numeric_limits<int>::max();
-            y = shelfTop;
-        }
-        block.origin = {x, y};
-        x += width + geometry.blockGap;
-        shelfHeight = std::max(shelfHeight, y + scalarHeight - shelfTop);
-        contentRight = std::max(contentRight, block.origin.x() + width);
-    }
-    return {contentRight + geometry.right, shelfTop + shelfHeight + geometry.bottom};
+    return m_layout.heightToShowAll(width, verticalScrollBar()->sizeHint().width());
 }
 
 void MemoryArea::layOut()
 {
     m_laidOutFor = size();
-    const QSize area = size();
-    // The largest size at which everything fits without scrolling.
-    int chosen = 0;
-    QSize content;
-    for (int font = lessonFontPixels; font >= leastFontPixels; --font) {
-        content = place(geometryFor(font), area.width());
-        if (content.width() <= area.width() && content.height() <= area.height()) {
-            chosen = font;
-            break;
-        }
-    }
-    const int scrollBarWidth = verticalScrollBar()->sizeHint().width();
-    const int scrollBarHeight = horizontalScrollBar()->sizeHint().height();
-    if (chosen == 0) {
-        chosen = leastFontPixels;
-        // Rows of blocks wrap before the vertical scroll bar.
-        content = place(geometryFor(chosen), area.width() - scrollBarWidth);
-    }
-    m_boxFont = chosen;
-    m_geometry = geometryFor(chosen);
+    m_letters.setDeviceRatio(devicePixelRatioF());
+    m_layout.layOut(size(), verticalScrollBar()->sizeHint().width());
+    m_sheet->resize(m_layout.sheet());
 
-    // The sheet fills what the scroll bars leave, so that no strip of
-    // another ground shows beside a small program's boxes.
-    bool vertical = content.height() > area.height();
-    const bool horizontal = content.width() > area.width() - (vertical ? scrollBarWidth : 0);
-    if (horizontal && !vertical)
-        vertical = content.height() > area.height() - scrollBarHeight;
-    const QSize view(area.width() - (vertical ? scrollBarWidth : 0),
-                     area.height() - (horizontal ? scrollBarHeight : 0));
-    m_sheet->resize(content.expandedTo(view));
-    applyLayout();
-}
-
-void MemoryArea::applyLayout()
-{
-    const QFontMetrics &captions = metrics(m_geometry.captionFont);
-    for (Block &block : m_blocks) {
-        TLabel *caption = block.caption;
-        if (caption->font().pixelSize() != m_geometry.captionFont)
-            caption->setFontPixelSize(m_geometry.captionFont);
-        const int width = captions.horizontalAdvance(caption->caption()) + 2 * labelPadding;
-        caption->setGeometry(QRect(block.origin + QPoint(block.captionLeft, 0),
-                                   QSize(width, m_geometry.captionHeight)));
-        for (TLabel *number : block.rowNumbers)
-            if (number)
-                number->hide();
-        for (TLabel *number : block.columnNumbers)
-            if (number)
-                number->hide();
-    }
+    const auto &blocks = m_layout.blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        placeBlock(b);
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+        fitSlot(slot);
     for (std::size_t slot = 0; slot < m_boxes.size(); ++slot)
         if (ValueBox *box = m_boxes[slot]) {
-            std::int64_t row = 0;
-            std::int64_t column = 0;
-            const Block *block = blockOfSlot(slot, &row, &column);
-            box->setGeometry(slotRect(*block, row, column));
-            showSlot(slot);
+            box->setGeometry(m_layout.slotRect(slot));
+            drawSlot(slot);
         }
-    materialiseInView();
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        materialiseInView(b);
+}
+
+void MemoryArea::placeBlock(std::size_t b)
+{
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Shown &shown = m_shown[b];
+    // Its values are fitted anew to its boxes' new size.
+    shown.fitted.clear();
+    shown.fitting.assign(lessonFontPixels + 1, 0);
+    shown.pixels = 0;
+    for (std::size_t slot = block.firstSlot; slot < block.firstSlot + block.slotCount; ++slot)
+        m_slots[slot].pixels = 0;
+    if (shown.caption) {
+        if (shown.caption->font().pixelSize() != block.captionPixels)
+            shown.caption->setFontPixelSize(block.captionPixels);
+        shown.caption->setGeometry(block.captionRect);
+    }
+    if (shown.pane)
+        shown.pane->place(block, m_layout.view(block));
+    // The labels made stand where they now belong; F and T may have become
+    // words, or the words letters.
+    for (std::int64_t row = 0; row < std::int64_t(shown.rowNumbers.size()); ++row)
+        if (TLabel *number = shown.rowNumbers[std::size_t(row)])
+            number->setGeometry(m_layout.rowNumberRect(block, row));
+    for (std::int64_t column = 0; column < std::int64_t(shown.columnNumbers.size()); ++column)
+        if (TLabel *number = shown.columnNumbers[std::size_t(column)]) {
+            number->setCaption(block.twoIndices ? m_layout.columnNumber(block, column)
+                                                : m_layout.cellNumber(block, column));
+            number->setGeometry(block.twoIndices ? m_layout.columnNumberRect(block, column)
+                                                 : m_layout.cellNumberRect(block, column));
+        }
+    for (std::size_t k = 0; k < shown.names.size(); ++k)
+        if (TLabel *name = shown.names[k]) {
+            if (name->font().pixelSize() != block.captionPixels)
+                name->setFontPixelSize(block.captionPixels);
+            name->setGeometry(m_layout.nameRect(block.firstSlot + k));
+        }
 }
 
 void MemoryArea::resizeEvent(QResizeEvent *event)
@@ -342,85 +372,74 @@ void MemoryArea::resizeEvent(QResizeEvent *event)
         layOut();
 }
 
-void MemoryArea::scrollContentsBy(int dx, int dy)
+void MemoryArea::materialiseInView(std::size_t b)
 {
-    QScrollArea::scrollContentsBy(dx, dy);
-    materialiseInView();
-}
-
-void MemoryArea::materialiseInView()
-{
-    // Only what shows: the boxes that scrolling brings into view are made
-    // as it does, a row or a column at a time.
-    const QRect view = viewport()->rect().translated(-m_sheet->pos());
-    for (Block &block : m_blocks) {
-        const QRect area = view.intersected(QRect(block.origin, block.size));
-        if (area.isEmpty())
-            continue;
-        if (!block.array) {
-            if (!m_boxes[block.firstSlot])
-                materialise(block.firstSlot);
-            continue;
-        }
-        materialiseCells(block, area);
-    }
-}
-
-void MemoryArea::materialiseCells(Block &block, const QRect &area)
-{
-    if (block.rows == 0 || block.columns == 0)
+    // Only what shows: the boxes and numbers that scrolling brings into
+    // view are made as it does, a line or a column at a time.
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Shown &shown = m_shown[b];
+    if (!shown.pane)
         return;
-    const QSize box = m_geometry.box;
-    const int pitchX = box.width() - overlap;
-    const int pitchY = box.height() - overlap;
-    const QPoint grid = block.origin + block.grid;
-    const auto clampTo = [](std::int64_t value, std::int64_t count) {
-        return std::clamp<std::int64_t>(value, 0, count - 1);
-    };
-    const std::int64_t firstRow = clampTo((area.top() - grid.y()) / pitchY, block.rows);
-    const std::int64_t lastRow = clampTo((area.bottom() - grid.y()) / pitchY, block.rows);
-    const std::int64_t firstColumn = clampTo((area.left() - grid.x()) / pitchX, block.columns);
-    const std::int64_t lastColumn = clampTo((area.right() - grid.x()) / pitchX, block.columns);
-
-    for (std::int64_t row = firstRow; row <= lastRow; ++row)
-        for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-            const std::size_t slot = block.firstSlot + std::size_t(row * block.columns + column);
-            if (!m_boxes[slot])
-                materialise(slot);
-        }
-
-    // The numbers beside the rows, right-aligned, and under the columns,
-    // centred, each in the middle of its row or column of boxes.
-    const QFontMetrics &numbers = metrics(numberFont);
-    const int height = m_geometry.numberHeight;
-    for (std::int64_t row = firstRow; block.twoIndices && row <= lastRow; ++row) {
-        TLabel *&number = block.rowNumbers[std::size_t(row)];
-        if (!number)
-            number = makeLabel(QString::number(block.rowLow + row), numberFont);
-        const int width = numbers.horizontalAdvance(number->caption()) + 2 * labelPadding;
-        const int top = grid.y() + int(row) * pitchY + (box.height() - height) / 2;
-        number->setGeometry(grid.x() - m_geometry.numberGap + labelPadding - width, top, width,
-                            height);
-        number->show();
+    if (!block.array) {
+        materialiseScalars(b);
+        return;
     }
-    for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-        TLabel *&number = block.columnNumbers[std::size_t(column)];
-        if (!number)
-            number = makeLabel(QString::number(block.columnLow + column), numberFont);
-        const int width = numbers.horizontalAdvance(number->caption()) + 2 * labelPadding;
-        const int left = grid.x() + int(column) * pitchX + (box.width() - width) / 2;
-        const int top = grid.y() + int(block.rows - 1) * pitchY + box.height();
-        number->setGeometry(left, top, width, height);
-        number->show();
+    std::int64_t firstLine = 0;
+    std::int64_t lastLine = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    const QRect visible = shown.pane->visible(m_layout.view(block).size());
+    if (!m_layout.cellsIn(block, visible, &firstLine, &lastLine, &first, &last))
+        return;
+    for (std::int64_t line = firstLine; line <= lastLine; ++line)
+        for (std::int64_t at = first; at <= last; ++at) {
+            const std::int64_t cell = line * block.perLine + at;
+            if (cell >= std::int64_t(block.slotCount))
+                break;
+            if (!m_boxes[block.firstSlot + std::size_t(cell)])
+                materialise(block.firstSlot + std::size_t(cell));
+            if (!block.twoIndices)
+                ensureLabel(shown.columnNumbers, cell, shown.pane->cells(),
+                            m_layout.cellNumber(block, cell), m_layout.cellNumberRect(block, cell));
+        }
+    for (std::int64_t row = firstLine; block.twoIndices && row <= lastLine; ++row)
+        ensureLabel(shown.rowNumbers, row, shown.pane->rows(), m_layout.rowNumber(block, row),
+                    m_layout.rowNumberRect(block, row));
+    for (std::int64_t column = first; block.twoIndices && column <= last; ++column)
+        ensureLabel(shown.columnNumbers, column, shown.pane->columns(),
+                    m_layout.columnNumber(block, column), m_layout.columnNumberRect(block, column));
+}
+
+void MemoryArea::materialiseScalars(std::size_t b)
+{
+    // The scalars are few: all at once.
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Shown &shown = m_shown[b];
+    for (std::size_t k = 0; k < block.slotCount; ++k) {
+        const std::size_t slot = block.firstSlot + k;
+        ensureLabel(shown.names, std::int64_t(k), shown.pane->cells(), m_layout.name(slot),
+                    m_layout.nameRect(slot), block.captionPixels);
+        if (!m_boxes[slot])
+            materialise(slot);
     }
 }
 
-TLabel *MemoryArea::makeLabel(const QString &caption, int pixels) const
+void MemoryArea::ensureLabel(std::vector<TLabel *> &labels, std::int64_t index, QWidget *parent,
+                             const QString &text, const QRect &place, int pixels) const
+{
+    TLabel *&label = labels[std::size_t(index)];
+    if (label)
+        return;
+    label = makeLabel(parent, text, pixels);
+    label->setGeometry(place);
+}
+
+TLabel *MemoryArea::makeLabel(QWidget *parent, const QString &caption, int pixels) const
 {
     // As the lesson's captions: disabled, so drawn greyed, in bold Tahoma.
-    auto *label = new TLabel(m_sheet);
+    auto *label = new TLabel(parent);
     label->setEnabled(false);
-    label->setContentsMargins(labelPadding, 0, labelPadding, 0);
+    label->setContentsMargins(MemoryLayout::labelPadding, 0, MemoryLayout::labelPadding, 0);
     label->setFont(boldFont(pixels));
     label->setCaption(caption);
     label->show();
@@ -429,102 +448,75 @@ TLabel *MemoryArea::makeLabel(const QString &caption, int pixels) const
 
 ValueBox *MemoryArea::materialise(std::size_t slot) const
 {
-    std::int64_t row = 0;
-    std::int64_t column = 0;
-    const Block *block = blockOfSlot(slot, &row, &column);
-    auto *box = new ValueBox(m_sheet);
-    box->setAccessibleName(spell(*block, row, column));
-    box->setGeometry(slotRect(*block, row, column));
+    const std::size_t block = m_layout.blockOfSlot(slot);
+    auto *box = new ValueBox(m_shown[block].pane->cells());
+    box->setAccessibleName(m_layout.spell(slot));
+    box->setGeometry(m_layout.slotRect(slot));
     m_boxes[slot] = box;
-    showSlot(slot);
+    drawSlot(slot);
     box->show();
     return box;
 }
 
-void MemoryArea::showSlot(std::size_t slot) const
+bool MemoryArea::fitSlot(std::size_t slot)
+{
+    // The text that fits the box, and the largest size it fits at; the
+    // block draws all its values at the least of these, so that they read
+    // as one table.
+    const std::size_t b = m_layout.blockOfSlot(slot);
+    Shown &shown = m_shown[b];
+    Slot &kept = m_slots[slot];
+    if (kept.pixels > 0)
+        --shown.fitting[std::size_t(kept.pixels)];
+    const QStringList forms =
+        kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
+    auto found = shown.fitted.find(forms.first());
+    if (found == shown.fitted.end())
+        found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
+    kept.text = found->text;
+    kept.pixels = found->pixels;
+    ++shown.fitting[std::size_t(kept.pixels)];
+
+    const auto least = std::find_if(shown.fitting.begin(), shown.fitting.end(),
+                                    [](std::size_t count) { return count > 0; });
+    const int pixels = int(least - shown.fitting.begin());
+    const bool changed = pixels != shown.pixels;
+    shown.pixels = pixels;
+    return changed;
+}
+
+void MemoryArea::drawSlot(std::size_t slot) const
 {
     ValueBox *box = m_boxes[slot];
     if (!box)
         return;
     const Slot &shown = m_slots[slot];
-    const QStringList forms =
-        shown.known ? valuetext::cellForms(shown.value) : QStringList{valuetext::unknown()};
-    const QString whole = shown.known ? valuetext::whole(shown.value) : QString();
-
-    // The most exact form that fits at the least size, then as large as it
-    // fits up to the boxes' own size. A little room is left on each side,
-    // where the letters' own edges may reach beyond their advance. An
-    // integer has one form: too long even at the least size, it is drawn
-    // whole and clipped, never rounded to another number.
-    const int room = m_geometry.box.width() - 2 * boxEdge - 4;
-    QString text = forms.last();
-    for (const QString &form : forms)
-        if (metrics(leastFontPixels).horizontalAdvance(form) <= room) {
-            text = form;
-            break;
-        }
-    int pixels = m_boxFont;
-    while (pixels > leastFontPixels && metrics(pixels).horizontalAdvance(text) > room)
-        --pixels;
-
+    const int pixels = m_shown[m_layout.blockOfSlot(slot)].pixels;
     if (box->font().pixelSize() != pixels)
         box->setFontPixelSize(pixels);
-    box->setCaption(text);
+    box->setCaption(shown.text);
     box->setColor(shown.colour);
+    const QString whole = shown.known ? valuetext::whole(shown.value) : QString();
     if (box->toolTip() != whole)
         box->setToolTip(whole);
     if (box->accessibleDescription() != whole)
         box->setAccessibleDescription(whole);
 }
 
-const MemoryArea::Block *MemoryArea::blockOfSlot(std::size_t slot, std::int64_t *row,
-                                                 std::int64_t *column) const
+void MemoryArea::showSlot(std::size_t slot)
 {
-    // Blocks hold their slots in order: the last that starts at or before it.
-    const auto after = std::upper_bound(
-        m_blocks.begin(), m_blocks.end(), slot,
-        [](std::size_t value, const Block &block) { return value < block.firstSlot; });
-    const Block &block = *std::prev(after);
-    const auto offset = std::int64_t(slot - block.firstSlot);
-    const std::int64_t columns = std::max<std::int64_t>(block.columns, 1);
-    *row = offset / columns;
-    *column = offset % columns;
-    return &block;
-}
-
-QRect MemoryArea::slotRect(const Block &block, std::int64_t row, std::int64_t column) const
-{
-    const QSize box = m_geometry.box;
-    const QPoint grid = block.origin + block.grid;
-    return {grid.x() + int(column) * (box.width() - overlap),
-            grid.y() + int(row) * (box.height() - overlap), box.width(), box.height()};
-}
-
-QString MemoryArea::spell(const Block &block, std::int64_t row, std::int64_t column) const
-{
-    const QString &name = m_variables[std::size_t(block.variable)].name;
-    if (!block.array)
-        return name;
-    if (!block.twoIndices)
-        return QStringLiteral("%1[%2]").arg(name).arg(block.columnLow + column);
-    return QStringLiteral("%1[%2, %3]")
-        .arg(name)
-        .arg(block.rowLow + row)
-        .arg(block.columnLow + column);
+    if (!fitSlot(slot)) {
+        drawSlot(slot);
+        return;
+    }
+    const MemoryLayout::Block &block = m_layout.blocks()[m_layout.blockOfSlot(slot)];
+    for (std::size_t other = block.firstSlot; other < block.firstSlot + block.slotCount; ++other)
+        drawSlot(other);
 }
 
 std::size_t MemoryArea::slotOf(const pascal::Location &location) const
 {
-    if (location.variable < 0 || std::size_t(location.variable) >= m_variables.size())
-        return noSlot;
-    const Block &block = m_blocks[m_blockOfVariable[std::size_t(location.variable)]];
-    if (!block.array)
-        return block.firstSlot;
-    const std::int64_t row = block.twoIndices ? location.index[0] - block.rowLow : 0;
-    const std::int64_t column = location.index[block.twoIndices ? 1 : 0] - block.columnLow;
-    if (row < 0 || row >= block.rows || column < 0 || column >= block.columns)
-        return noSlot;
-    return block.firstSlot + std::size_t(row * block.columns + column);
+    return m_layout.slotOf(location);
 }
 
 TPanel *MemoryArea::box(const pascal::Location &location) const
@@ -542,10 +534,23 @@ QRect MemoryArea::boxRect(const pascal::Location &location) const
     const std::size_t slot = slotOf(location);
     if (slot == noSlot)
         return {};
-    std::int64_t row = 0;
-    std::int64_t column = 0;
-    const Block *block = blockOfSlot(slot, &row, &column);
-    return slotRect(*block, row, column);
+    return m_layout.slotRect(slot);
+}
+
+QSize MemoryArea::boxSize(const pascal::Location &location) const
+{
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
+        return {};
+    return m_layout.blocks()[m_layout.blockOfSlot(slot)].box;
+}
+
+int MemoryArea::boxFontPixels(const pascal::Location &location) const
+{
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
+        return 0;
+    return m_layout.blocks()[m_layout.blockOfSlot(slot)].valuePixels;
 }
 
 void MemoryArea::showValue(const pascal::Location &location, const pascal::Value &value)
@@ -593,24 +598,36 @@ void MemoryArea::paintAllNormal(bool unknown)
         Slot &shown = m_slots[slot];
         const bool forget = unknown && shown.known;
         shown.colour = Graphics::clNormal;
-        if (forget)
+        if (forget) {
             shown.known = false;
-        if (ValueBox *box = m_boxes[slot]) {
-            if (forget)
-                showSlot(slot);
-            else
-                box->setColor(Graphics::clNormal);
+            showSlot(slot);
+        } else if (ValueBox *box = m_boxes[slot]) {
+            box->setColor(Graphics::clNormal);
         }
     }
 }
 
 void MemoryArea::follow(const pascal::Location &location)
 {
-    const QRect rect = boxRect(location);
-    if (rect.isEmpty())
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot)
         return;
+    const std::size_t b = m_layout.blockOfSlot(slot);
+    const MemoryLayout::Block &block = m_layout.blocks()[b];
+    Pane *pane = m_shown[b].pane;
+    // The box with the number under it, or the name over it.
     // ensureVisible() moves no further than it must to show the point with
-    // these margins: the whole box.
+    // these margins: the whole of both.
+    QRect rect = m_layout.slotRect(slot);
+    if (!block.array)
+        rect |= m_layout.nameRect(slot);
+    else if (!block.twoIndices)
+        rect |= m_layout.cellNumberRect(block, std::int64_t(slot - block.firstSlot));
     const QPoint centre = rect.center();
-    ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+    pane->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+    // The area itself scrolls only where its blocks cannot all fit.
+    const QRect inArea(pane->viewport()->mapTo(m_sheet, rect.topLeft() + pane->cells()->pos()),
+                       rect.size());
+    ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1,
+                  inArea.height() / 2 + 1);
 }

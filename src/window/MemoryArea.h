@@ -4,30 +4,74 @@
 
 #pragma once
 
+#include "ownprogram/MemoryLayout.h"
 #include "pascal/Program.h"
 #include "pascal/Run.h"
 #include "platform/BoxLook.h"
 #include "platform/Colors.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QScrollArea>
 
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TLabel;
 class TPanel;
 class ValueBox;
 
-// The memory area of a teacher's own program, laid out from its
-// declarations in the lesson's look: each array under its caption
-// ("Массив a:") with its index numbers beside its rows and under its
-// columns, then every scalar variable as a value box under its name ("s:").
-// What fits is drawn at the lesson's size; more shrinks down to a readable
-// least size, and beyond that the area scrolls.
+// The letters of the memory area as it draws them: bold Tahoma, labels
+// sized by its advances, and values measured by what a value box draws of
+// them at one and two device pixels to the pixel (and at the ratio the
+// area is shown at), since the font's metrics do not say where its ink
+// ends closely enough.
+class MemoryLetters final : public LetterMeasure
+{
+public:
+    MemoryLetters();
+    ~MemoryLetters() override;
+    MemoryLetters(const MemoryLetters &) = delete;
+    MemoryLetters &operator=(const MemoryLetters &) = delete;
+
+    int advance(const QString &text, int pixels) const override;
+    int lineHeight(int pixels) const override;
+    bool valueFits(const QString &text, int pixels, QSize box, int clearance) const override;
+
+    // The device pixels to the pixel of the screen the area is shown on.
+    void setDeviceRatio(qreal ratio);
+
+private:
+    const QFontMetrics &metrics(int pixels) const;
+    const LineMetrics &line(int pixels) const;
+    // Where the letters reach as a value box draws them, across from the
+    // middle of the box's inside and down from the top of the line it
+    // centres in it, at every ratio measured: the same in a box of any size.
+    const QRectF &inkOf(const QString &text, int pixels) const;
+    QRectF drawnInk(int pixels, qreal ratio) const;
+
+    mutable std::map<int, QFontMetrics> m_metrics;
+    mutable std::map<int, LineMetrics> m_lines;
+    mutable std::map<std::pair<QString, int>, int> m_advances;
+    mutable std::map<std::pair<QString, int>, QRectF> m_inks;
+    // Never shown: it draws the letters to be measured.
+    std::unique_ptr<ValueBox> m_probe;
+    qreal m_deviceRatio = 1;
+};
+
+// The memory area of a teacher's own program, drawn as its MemoryLayout
+// says: in the lesson's look, each array under its caption with its index
+// numbers, the scalar variables as value boxes under their names, each
+// block at a size of its own, and a block too large for its room scrolled
+// in a pane of its own that follows the cell being written, while the
+// captions, the index numbers along the other axis and the other blocks
+// stay where they are.
 //
 // It only shows: the values and colours come from its user, box by box.
+// All the values of a block are drawn at one size, the largest at which
+// every one of them fits its box.
 //
 // A box is a widget only once it has come into view or been asked for by
 // box(), so that an array of ten thousand cells costs no more to open than
@@ -57,105 +101,85 @@ public:
     void paint(const pascal::Location &location, BoxColour mode);
     // Every box normal; with `unknown`, every box "?!" as well.
     void paintAllNormal(bool unknown = false);
-    // Scrolls, when the area scrolls at all, so that the box is in view.
+    // Scrolls the location's block, where it scrolls at all, so that the
+    // box and its index number are in view.
     void follow(const pascal::Location &location);
 
-    // The pixel size of the boxes' font, which sets the size of everything
-    // in the area: 40 at the lesson's size, never below 19, the size of the
-    // lesson's index numbers. A value too wide for its box at this size is
-    // drawn smaller, down to 19 as well.
-    int boxFontPixels() const { return m_boxFont; }
-    static constexpr int lessonFontPixels = 40;
-    static constexpr int leastFontPixels = 19;
+    // The size of the boxes of the location's block, in the lesson's
+    // proportions, and the largest its values are drawn at: 60 × 57 and 40
+    // at the lesson's size. Empty and 0 for a location not in the program.
+    QSize boxSize(const pascal::Location &location) const;
+    int boxFontPixels(const pascal::Location &location) const;
+    static constexpr int lessonFontPixels = MemoryLayout::lessonFontPixels;
+    static constexpr int leastFontPixels = MemoryLayout::leastFontPixels;
+    static constexpr int smallestFontPixels = MemoryLayout::smallestFontPixels;
 
-    // Where the box is laid out, in the coordinates of the scrolled sheet
-    // (widget()), whether or not it is a widget yet; empty for a location
-    // that is not in the program.
+    // Where the box is laid out, in the coordinates of its block's sheet
+    // (the box's parent), whether or not it is a widget yet; empty for a
+    // location that is not in the program.
     QRect boxRect(const pascal::Location &location) const;
 
     // The lesson's memory area: Panel2's width, and its height less the
     // screen panel and the "Память:" caption.
     QSize sizeHint() const override { return {516, 295}; }
+    // The least height at which every block shows at this width without
+    // scrolling, at its least size: what a window that can give the area
+    // more room (the screen area less) would give it.
+    int heightToShowAll(int width) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    class Pane;
+    friend class Pane;
+
     // What one box shows, kept whether or not it is a widget yet.
     struct Slot
     {
         pascal::Value value;
         bool known = false;
         TColor colour = Graphics::clNormal;
+        QString text;   // as fitted to the box
+        int pixels = 0; // the largest it fits at
     };
-    // One variable as laid out: a scalar is one row of one column.
-    struct Block
+    // A block's widgets, made as they come into view, and the sizes its
+    // values fit at, counted, so that the block draws them all at the least.
+    struct Shown
     {
-        int variable = 0;
-        bool array = false;
-        bool twoIndices = false;
-        std::int64_t rows = 1;
-        std::int64_t columns = 1;
-        std::int64_t rowLow = 0;
-        std::int64_t columnLow = 0;
-        std::size_t firstSlot = 0;
         TLabel *caption = nullptr;
-        int captionLeft = 0;                 // from the origin
-        QPoint origin;                       // the block's top left in the sheet
-        QPoint grid;                         // the first box's top left, from the origin
-        QSize size;                          // the whole block with caption and numbers
-        std::vector<TLabel *> rowNumbers;    // made as they come into view
-        std::vector<TLabel *> columnNumbers; // made as they come into view
-    };
-    // The sizes that follow from the box font, the lesson's at 40.
-    struct Geometry
-    {
-        int boxFont = lessonFontPixels;
-        QSize box{60, 57};
-        int captionFont = 24;
-        int captionHeight = 29;
-        int numberHeight = 23;
-        int top = 18;
-        int left = 10;
-        int captionGap = 6;
-        int numberGap = 8;
-        int nameGap = 2;
-        int blockGap = 15;
-        int shelfGap = 10;
-        int bottom = 6;
-        int right = 4;
+        Pane *pane = nullptr;
+        std::vector<TLabel *> rowNumbers;    // of a two-index array
+        std::vector<TLabel *> columnNumbers; // under its columns, or each cell
+        std::vector<TLabel *> names;         // of the scalars
+        std::vector<std::size_t> fitting;
+        int pixels = 0;
+        QHash<QString, MemoryLayout::ValueText> fitted;
     };
 
-    Block blockFor(int variable) const;
-    Geometry geometryFor(int boxFont) const;
-    void measure(Block &block, const Geometry &geometry) const;
-    // Places every block for the sheet width; returns the sheet's size.
-    QSize place(const Geometry &geometry, int width);
     void layOut();
-    void applyLayout();
-    void materialiseInView();
-    void materialiseCells(Block &block, const QRect &area);
+    void makeWidgets();
+    void placeBlock(std::size_t block);
+    void materialiseInView(std::size_t block);
+    void materialiseScalars(std::size_t block);
+    // The label `index` of `labels` (an index number, or a scalar's name),
+    // made where it is not yet.
+    void ensureLabel(std::vector<TLabel *> &labels, std::int64_t index, QWidget *parent,
+                     const QString &text, const QRect &place,
+                     int pixels = MemoryLayout::numberFontPixels) const;
     ValueBox *materialise(std::size_t slot) const;
-    TLabel *makeLabel(const QString &caption, int pixels) const;
-    void showSlot(std::size_t slot) const;
+    TLabel *makeLabel(QWidget *parent, const QString &caption, int pixels) const;
+    void showSlot(std::size_t slot);
+    // Whether the size the slot's block draws at changed.
+    bool fitSlot(std::size_t slot);
+    void drawSlot(std::size_t slot) const;
     std::size_t slotOf(const pascal::Location &location) const;
-    const Block *blockOfSlot(std::size_t slot, std::int64_t *row, std::int64_t *column) const;
-    QRect slotRect(const Block &block, std::int64_t row, std::int64_t column) const;
-    QString spell(const Block &block, std::int64_t row, std::int64_t column) const;
-    // Bold Tahoma of the size, as the boxes and captions have it.
-    const QFontMetrics &metrics(int pixels) const;
-    int lineHeight(int pixels) const;
 
-    std::vector<pascal::Variable> m_variables;
-    std::vector<Block> m_blocks;
-    std::vector<std::size_t> m_blockOfVariable;
+    MemoryLetters m_letters;
+    MemoryLayout m_layout;
+    std::vector<Shown> m_shown;
     std::vector<Slot> m_slots;
     mutable std::vector<ValueBox *> m_boxes;
     QWidget *m_sheet = nullptr;
-    Geometry m_geometry;
-    int m_boxFont = lessonFontPixels;
     QSize m_laidOutFor;
-    mutable std::map<int, QFontMetrics> m_metrics;
-    mutable std::map<int, int> m_lineHeights;
 };

@@ -7,7 +7,9 @@
 #include "Classroom.h"
 #include "MemoryArea.h"
 #include "OwnProgram.h"
+#include "ProgramFiles.h"
 #include "StepSource.h"
+#include "ownprogram/ProgramDocument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,17 +25,29 @@
 
 // Which program the window shows: a teacher's own, opened from a file, the
 // command line, the clipboard, the Open dialog or a file dropped on the
-// window, in place of the lesson; and the lesson again. Opening lays the
-// window out for the program; running it is OwnProgram's.
+// window, in place of the lesson; and the lesson again. Each takes the
+// program in as the window's document, once the changes of the one before
+// are settled, and lays the window out for it; running it is OwnProgram's.
 
 bool TForm1::openProgramFile(const QString &path)
 {
-    auto read = readProgramFile(path);
+    auto read = readProgramFileToEdit(path);
     if (const QString *refused = std::get_if<QString>(&read)) {
         showRefusal(*refused);
         return false;
     }
-    return openProgram(std::get<ProgramSource>(read));
+    return whenChangesSettled([this, file = std::get<ProgramFile>(std::move(read))] {
+        dropEditing();
+        m_document->openFile(file);
+        showDocument();
+    });
+}
+
+bool TForm1::whenChangesSettled(std::function<void()> then)
+{
+    const bool now = !m_document->isModified();
+    m_saving->settleChanges(std::move(then));
+    return now;
 }
 
 void TForm1::openFromCommandLine(const QStringList &arguments)
@@ -53,7 +67,11 @@ bool TForm1::pasteProgram()
         showRefusal(*refused);
         return false;
     }
-    return openProgram(std::get<ProgramSource>(pasted));
+    return whenChangesSettled([this, source = std::get<ProgramSource>(std::move(pasted))] {
+        dropEditing();
+        m_document->openText(ProgramDocument::Origin::Clipboard, source.name, source.text);
+        showDocument();
+    });
 }
 
 void TForm1::chooseProgramFile()
@@ -164,6 +182,17 @@ void TForm1::replaceMemoryArea(MemoryArea *area)
 }
 
 void TForm1::showLesson()
+{
+    whenChangesSettled([this] {
+        dropEditing();
+        m_document->openText(ProgramDocument::Origin::Lesson, ProgramFiles::lessonProgramName(),
+                             m_lessonText);
+        restoreLesson();
+        updateCaption();
+    });
+}
+
+void TForm1::restoreLesson()
 {
     if (!m_showsOwn)
         return;

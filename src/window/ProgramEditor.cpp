@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -377,6 +378,24 @@ void ProgramEditor::insertFromMimeData(const QMimeData *source)
     text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     insertPlainText(text);
     ensureCursorVisible();
+}
+
+void ProgramEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void ProgramEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
 }
 
 QPointF ProgramEditor::intoLetters(const QPointF &at) const

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "ownprogram/ProgramDocument.h"
 #include "pascal/Program.h"
 
 #include <QPlainTextEdit>
@@ -12,7 +13,6 @@
 
 #include <optional>
 
-class ProgramDocument;
 class ProgramLineNumbers;
 class ListingRowLayout;
 
@@ -82,6 +82,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    // A file dragged here is the window's to open, not its name to type.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
 
 private:
     friend class ProgramLineNumbers;

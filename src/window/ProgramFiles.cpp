@@ -55,6 +55,16 @@ QString ProgramFiles::newProgramName()
     return QStringLiteral("Новая программа");
 }
 
+QString ProgramFiles::lessonProgramName()
+{
+    return QStringLiteral("Программа урока");
+}
+
+QString ProgramFiles::changedLessonName()
+{
+    return QStringLiteral("Программа урока (изменена)");
+}
+
 QString ProgramFiles::saveChangesQuestion(const ProgramDocument &document)
 {
     switch (document.origin()) {

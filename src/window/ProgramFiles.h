@@ -28,6 +28,10 @@ namespace ProgramFiles {
 QString newProgramTemplate();
 // What a new program is called until it is saved.
 QString newProgramName();
+// What the lesson's program is called as a document, and once its text is
+// changed, until it is saved.
+QString lessonProgramName();
+QString changedLessonName();
 
 // «Сохранить изменения в «sum.pas»?», or in the program from the
 // clipboard, the lesson's program, the new program.

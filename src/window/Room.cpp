@@ -92,6 +92,26 @@ int marginsDown(const QLayout *layout)
     return margins.top() + margins.bottom();
 }
 
+// The narrowest width from `least` up to `widest` at which the memory
+// area shows every block whole in `height`: `widest` where none does. Its
+// height to show all grows no smaller as it narrows.
+int narrowestToShowAll(const MemoryArea &memory, int least, int widest, int height)
+{
+    if (widest <= least || memory.heightToShowAll(least) <= height)
+        return least;
+    if (memory.heightToShowAll(widest) > height)
+        return widest;
+    // heightToShowAll(least) is too high, heightToShowAll(widest) is not.
+    while (widest - least > 1) {
+        const int middle = least + (widest - least) / 2;
+        if (memory.heightToShowAll(middle) <= height)
+            widest = middle;
+        else
+            least = middle;
+    }
+    return widest;
+}
+
 } // namespace
 
 Qt::WindowFlags TForm1::lessonWindowFlags()
@@ -181,10 +201,6 @@ void TForm1::shareRoom()
                               + ScrollBox1->verticalScrollBar()->sizeHint().width();
     wishes.columnEdges = {marginsAcross(Panel2Layout), marginsDown(Panel2Layout)};
     wishes.memoryCaptionHeight = Label3Margins->sizeHint().height();
-    if (m_memory) {
-        wishes.memoryNeeds = m_memory->minimumSizeHint();
-        wishes.memoryWants = m_memory->sizeHint();
-    }
     const int screenCaption = Label8Margins->sizeHint().height();
     const int screenEdges = 2 * mOut->frameWidth() + 2 * int(mOut->document()->documentMargin())
                             + mOut->horizontalScrollBar()->sizeHint().height();
@@ -192,11 +208,28 @@ void TForm1::shareRoom()
     wishes.screenKeeps = screenCaption + screenEdges + screenKeepsLines * screenLine;
     wishes.screenLeast = screenCaption + screenEdges + screenLeastLines * screenLine;
 
+    if (m_memory) {
+        // The memory area needs the narrowest column in which its blocks
+        // show whole above the least of the screen, and would like at
+        // least the lesson's height.
+        const int memoryRoom = wishes.middle.height() - wishes.columnEdges.height()
+                               - wishes.memoryCaptionHeight - wishes.screenLeast;
+        const int lessonWidth = wishes.lessonColumnWidth - wishes.columnEdges.width();
+        const int widest = wishes.middle.width() - leastListingWidth - wishes.columnEdges.width();
+        const int width = narrowestToShowAll(*m_memory, lessonWidth, widest, memoryRoom);
+        wishes.memoryNeeds = {width, m_memory->heightToShowAll(width)};
+        wishes.memoryWants = {width,
+                              std::max(wishes.memoryNeeds.height(), m_memory->sizeHint().height())};
+    }
     RoomShares shares = planRoom(wishes);
-    if (m_memory && m_memory->hasHeightForWidth()) {
-        // What the memory area would like is as high as its width lets it be.
-        const int memoryWidth = sheet.width() - shares.listingWidth - wishes.columnEdges.width();
-        wishes.memoryWants.setHeight(m_memory->heightForWidth(memoryWidth));
+    if (m_memory) {
+        // A column given more than the memory area needs may show it
+        // whole in less height: the screen gets the rest.
+        const int memoryWidth =
+            wishes.middle.width() - shares.listingWidth - wishes.columnEdges.width();
+        wishes.memoryNeeds.setHeight(m_memory->heightToShowAll(memoryWidth));
+        wishes.memoryWants.setHeight(
+            std::max(wishes.memoryNeeds.height(), m_memory->sizeHint().height()));
         shares = planRoom(wishes);
     }
     ScrollBox1->setFixedWidth(shares.listingWidth);

@@ -8,10 +8,14 @@
 #include "MemoryArea.h"
 #include "OwnListing.h"
 #include "OwnProgram.h"
+#include "ProgramFiles.h"
 #include "StepSource.h"
+#include "ownprogram/ProgramDocument.h"
+#include "ownprogram/Recovery.h"
 #include "platform/FindComponent.h"
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -130,6 +134,7 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     setAcceptDrops(true);
 
     FormCreate();
+    setUpEditing();
     // After the handlers' connections: it hears each click and tick once
     // the handler has run.
     m_classroom = std::make_unique<Classroom>(*this);
@@ -283,16 +288,18 @@ void TForm1::setRunState(RunState state)
     // After start-up, Stop and the end; while stepping by hand, as after
     // Start; in automatic mode, as after Auto. Pause switches only bbNext
     // between the two. A run waiting for input keeps its mode's buttons;
-    // a program with an error, which cannot run, has none.
-    // An ended run that is looked at again from a step before its end
-    // goes on towards it with Next.
+    // a program with an error, which cannot run, has none. While the
+    // program is edited, Start and Auto run what was typed. An ended run
+    // that is looked at again from a step before its end goes on towards
+    // it with Next.
     static constexpr ButtonStates idle{true, false, false, true, false};
     static constexpr ButtonStates reviewing{true, true, false, true, false};
     static constexpr ButtonStates byHand{false, true, true, false, true};
     static constexpr ButtonStates automatic{false, false, true, false, true};
     static constexpr ButtonStates none{false, false, false, false, false};
     const bool review = state == RunState::Ended && m_source && m_source->isReviewing();
-    const ButtonStates &buttons = !m_source            ? none
+    const ButtonStates &buttons = m_editing            ? idle
+                                  : !m_source          ? none
                                   : review             ? reviewing
                                   : !isRunning(state)  ? idle
                                   : isAutomatic(state) ? automatic
@@ -331,6 +338,10 @@ void TForm1::takeStep()
 
 void TForm1::bbStartClick()
 {
+    if (m_editing) {
+        finishEditing(AfterEditing::Start);
+        return;
+    }
     if (!m_source)
         return;
     setRunState(RunState::ByHand);
@@ -346,6 +357,10 @@ void TForm1::bbNextClick()
 
 void TForm1::bbAutoClick()
 {
+    if (m_editing) {
+        finishEditing(AfterEditing::Auto);
+        return;
+    }
     if (!m_source)
         return;
     setRunState(RunState::Automatic);
@@ -428,6 +443,15 @@ void TForm1::submitInput()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (m_document->isModified()) {
+        // Closed again once the changes are saved or discarded; not at
+        // Отмена. A second click on the close box meanwhile asks nothing
+        // more.
+        event->ignore();
+        if (!QApplication::activeModalWidget())
+            m_saving->settleChanges([this] { close(); });
+        return;
+    }
     // A closed window takes no more steps, whatever mode it was in: the
     // timer is all that could step it, and it stays off. What the buttons
     // and the run's state were stays as it was.

@@ -6,11 +6,13 @@
 
 // src/window/: the one window and what only it needs. The form TForm1 with
 // its start-up, run control and display operations (Unit1, Display.cpp) and
-// the opening of programs (Opening.cpp); the run's state (RunState.h); the
-// two step sources it drives (StepSource.h: the lesson through LessonSource,
-// a teacher's own program through OwnProgram); keys and focus (Classroom);
-// the value boxes and an own program's memory area. It may include every
-// layer below it: src/lesson/, src/ownprogram/, src/pascal/, src/platform/.
+// the opening of programs (Opening.cpp) and their editing and saving
+// (Editing.cpp, with ProgramEditor and ProgramFiles); the run's state
+// (RunState.h); the two step sources it drives (StepSource.h: the lesson
+// through LessonSource, a teacher's own program through OwnProgram); keys
+// and focus (Classroom); the value boxes and an own program's memory area.
+// It may include every layer below it: src/lesson/, src/ownprogram/,
+// src/pascal/, src/platform/.
 
 #include "RunState.h"
 #include "WindowDisplay.h"
@@ -21,17 +23,24 @@
 #include "platform/TTimer.h"
 #include "ui_Unit1.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Classroom;
+class LeftOverProgram;
 class LessonSource;
 class MemoryArea;
 class OwnListing;
 class OwnProgram;
+class ProgramDocument;
+class ProgramEditor;
+class ProgramRecovery;
+class ProgramSaving;
 class StepSource;
 
 // The one window of the lesson: it shows, step by step, how the lesson
@@ -44,6 +53,11 @@ class StepSource;
 // same window then steps it with the Pascal engine (OwnProgram), through the
 // same buttons, keys and display operations, with a memory area laid out
 // from its declarations in place of the lesson's boxes.
+//
+// The program shown, the lesson included, is also a document (its text,
+// file and unsaved changes) that the teacher may edit in place of the
+// listing and save (Editing.cpp); whatever takes its place first settles
+// unsaved changes with the teacher.
 //
 // The window runs whichever program it shows: the buttons, the timer and
 // the keys change the run's state (RunState), the buttons' enabling follows
@@ -104,24 +118,59 @@ public:
 
     // A teacher's own program in place of the lesson. Each way of opening
     // one refuses what is not a program with a message box, leaving the
-    // window as it was, and returns whether it opened the program; one that
-    // opens stops a run in progress first. A program with an error opens
-    // as far as it can: its listing with the error's line marked, the
-    // message on the screen, Start and Auto disabled.
+    // window as it was. A program that can be taken in first has the
+    // unsaved changes of the one shown settled: saved or discarded as the
+    // teacher answers «Сохранить изменения в …?», or nothing opens at
+    // Отмена. Each returns whether it opened the program at once: true
+    // with nothing to settle. One that opens stops a run in progress
+    // first. A program with an error opens as far as it can: its listing
+    // with the error's line marked, the message on the screen, Start and
+    // Auto disabled.
     bool openProgramFile(const QString &path);
     // `arrayswap FILE`, as "Open with" starts it: the file named first after
     // the program's own name, if any. Call it before the window first shows,
     // so that its first frame is the program's.
     void openFromCommandLine(const QStringList &arguments);
-    bool openProgram(const ProgramSource &source);
     // The clipboard's program (Ctrl+V); only while no run goes on.
     bool pasteProgram();
     // Qt's own file dialog, in the examples folder (Ctrl+O).
     void chooseProgramFile();
-    // Back to the built-in lesson, as the window starts (Ctrl+L).
+    // Back to the built-in lesson, as the window starts (Ctrl+L), its
+    // original text whatever was edited.
     void showLesson();
     // A teacher's own program is shown rather than the lesson.
     bool showsOwnProgram() const { return m_showsOwn; }
+
+    // A new program from a short template, to be written at once (Ctrl+N).
+    void newProgram();
+
+    // Editing the program shown in place of its listing (Editing.cpp). F2
+    // or a double click on the listing begins: a run in progress stops, an
+    // editor of the program's text in the listing's face takes the
+    // listing's place, the caret on `line` (0: the highlighted line, else
+    // the error's, else the first in view), and the memory and screen areas
+    // stay as they were, greyed. While the text has an error, the task line
+    // shows it. Escape ends editing, F5 or Start, Auto too, and then start
+    // a run: a changed text becomes the program shown, laid out afresh as
+    // a program just opened, the lesson's an own program that says it is
+    // changed; the lesson's own text brings the lesson back. A text with an
+    // error shows as a program opened with one, and does not start.
+    enum class AfterEditing { Show, Start, Auto };
+    void beginEditing(int line = 0);
+    void finishEditing(AfterEditing then = AfterEditing::Show);
+    bool isEditing() const { return m_editing; }
+    // The editor, made the first time editing begins.
+    ProgramEditor *editor() const { return m_editor; }
+    // The program shown as a document: its text as edited, its file.
+    const ProgramDocument &document() const { return *m_document; }
+    // Ctrl+S: to the program's file, or where the teacher chooses for a
+    // program without one; Ctrl+Shift+S: always where the teacher chooses.
+    void saveProgram();
+    void saveProgramAs();
+    // Once the window shows: the text of a program that a window which
+    // ended without saving left behind is offered back; taken, it is the
+    // program shown, its changes still to save.
+    void offerLeftOverPrograms();
     // The own program's memory area; nullptr for the lesson.
     MemoryArea *memoryArea() const { return m_memory; }
 
@@ -151,6 +200,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // With unsaved changes the window stays until they are settled.
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -202,6 +252,13 @@ private:
     static QString endMessage() { return QStringLiteral("Программа закончена..."); }
 
     // Opening programs (Opening.cpp).
+    // Shows `source` as the program, laid out afresh; the document is the
+    // caller's business.
+    bool openProgram(const ProgramSource &source);
+    void restoreLesson();
+    // Runs `then` once the document's unsaved changes are settled: at once,
+    // returning true, when there are none.
+    bool whenChangesSettled(std::function<void()> then);
     void replaceMemoryArea(MemoryArea *area);
     void layOutNow();
     void updateTaskLine();
@@ -220,6 +277,26 @@ private:
 
     // The tab sheet's client area in the lesson's window.
     static constexpr QSize designedSheet{979, 644};
+
+    // Editing (Editing.cpp).
+    void setUpEditing();
+    void makeEditor();
+    // Lays the window out for the document's text, as a program just opened.
+    void showDocument();
+    // Ends an editing session without taking its text: another program
+    // comes in.
+    void dropEditing();
+    void endEditingView();
+    void showTypingError(const QString &text);
+    // The window's caption and the task line for the document: its name,
+    // "(изменена)" for the lesson's changed text, "*" for unsaved changes.
+    void updateCaption();
+    QString shownName() const;
+    QString documentTask() const;
+    // The listing's line at a point of Panel8.
+    int listingLineAt(const QPoint &inPanel8) const;
+    void offerLeftOver(const std::shared_ptr<std::vector<LeftOverProgram>> &leftOver,
+                       std::size_t next);
 
     std::vector<TLabel *> ACodeString;
     OwnListing *m_ownListing = nullptr;
@@ -257,6 +334,20 @@ private:
 
     bool m_showsOwn = false;
     MemoryArea *m_memory = nullptr;
+
+    // The program shown as a document, its recovery file and the questions
+    // around saving it; the editor and the veil over the memory and screen
+    // areas while it is edited.
+    std::unique_ptr<ProgramDocument> m_document;
+    std::unique_ptr<ProgramRecovery> m_recovery;
+    ProgramSaving *m_saving = nullptr;
+    ProgramEditor *m_editor = nullptr;
+    QWidget *m_veil = nullptr;
+    bool m_editing = false;
+    // What editing began with: the text, and where the focus was.
+    QString m_textBeforeEditing;
+    QPointer<QWidget> m_focusBeforeEditing;
+    TColor m_taskColour = Graphics::clBtnFace;
     // Keys, the presentation remote and focus. Declared last, so that it
     // goes before the components it watches.
     std::unique_ptr<Classroom> m_classroom;
