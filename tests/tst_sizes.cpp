@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -473,6 +474,36 @@ void SizesTest::longLinesAreReadWhole()
     // lines 6 and 8 are empty, so all ink about line 7 belongs to it.
     QScrollBar *across = window->ScrollBox1->horizontalScrollBar();
     QVERIFY(across->maximum() > 0);
+    QVERIFY(across->isVisible());
+
+    // The wheel turned sideways over the line (a touchpad's, or a mouse's
+    // tilt) moves along it, and turned back returns; the rows stay where
+    // they were.
+    const QScrollBar *down = window->ScrollBox1->verticalScrollBar();
+    const int rowsAt = down->value();
+    const QPoint onLine = listing->lineRect(7).center();
+    const int middle = across->maximum() / 2;
+    across->setValue(middle);
+    const auto turn = [&](int angle) {
+        // As the application hands a turn of the wheel to the widget under
+        // the pointer and then to each parent while none has taken it (a
+        // wheel event sent by a program goes to its receiver alone).
+        const QPoint global = listing->mapToGlobal(onLine);
+        for (QWidget *under = const_cast<OwnListing *>(listing); under;
+             under = under->parentWidget()) {
+            QWheelEvent wheel(under->mapFromGlobal(global), global, QPoint(), QPoint(angle, 0),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(under, &wheel);
+            if (wheel.isAccepted() || under->isWindow())
+                break;
+        }
+    };
+    turn(120);
+    QVERIFY2(across->value() != middle, qPrintable(QStringLiteral("stayed at %1").arg(middle)));
+    turn(-120);
+    QCOMPARE(across->value(), middle);
+    QCOMPARE(down->value(), rowsAt);
+
     const qreal ratio = window->devicePixelRatio();
     for (const int at : {0, across->maximum() / 2, across->maximum()}) {
         across->setValue(at);
