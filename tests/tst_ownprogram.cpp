@@ -1058,6 +1058,12 @@ void OwnProgramTest::fileErrors()
         QMessageBox *refusal = messageBox(*window);
         QVERIFY(refusal);
         QVERIFY2(refusal->text().contains(says), qPrintable(refusal->text()));
+        // Every message names the file alike: by its name in quotes, never
+        // by the folders it lies in.
+        QVERIFY2(refusal->text().contains(QStringLiteral("«%1»").arg(name)),
+                 qPrintable(refusal->text()));
+        QVERIFY2(!refusal->text().contains(QDir::toNativeSeparators(folder.path())),
+                 qPrintable(refusal->text()));
         delete refusal;
         QCOMPARE(window->windowTitle(), caption);
         QCOMPARE(window->grab().toImage(), before);
