@@ -15,6 +15,7 @@
 // that a maximised window has room to grow (QT_SCALE_FACTOR=2 runs it again
 // at twice the pixels).
 
+#include "Declarations.h"
 #include "ViewHelpers.h"
 #include "platform/Fonts.h"
 #include "window/MemoryArea.h"
@@ -211,6 +212,44 @@ QRect inWindow(const QWidget *widget)
     return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
 }
 
+// Whether all of a widget shows in its window: nothing of it scrolled away
+// or cut by what it stands on.
+bool wholeInWindow(const QWidget *widget)
+{
+    if (!widget->isVisible())
+        return false;
+    QRect rect = widget->geometry();
+    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (!up->rect().contains(rect))
+            return false;
+        if (up->isWindow())
+            break;
+        rect.translate(up->pos());
+    }
+    return true;
+}
+
+// Whether a label of the memory area saying one of `texts` shows whole.
+bool shownWhole(const MemoryArea &memory, const QStringList &texts)
+{
+    for (const TLabel *label : memory.findChildren<TLabel *>())
+        if (texts.contains(label->caption()) && wholeInWindow(label))
+            return true;
+    return false;
+}
+
+// An index as the memory area may number it: digits, a letter, or false
+// and true (F and T where the words do not fit).
+QStringList indexTexts(const pascal::IndexRange &range, std::int64_t index)
+{
+    switch (range.type) {
+    case pascal::BaseType::Char: return {QString(QChar(char16_t(index)))};
+    case pascal::BaseType::Boolean:
+        return index != 0 ? QStringList{"true", "T"} : QStringList{"false", "F"};
+    default: return {QString::number(index)};
+    }
+}
+
 // The rows of `image` (in device pixels) with a pixel darker than `limit`
 // in each channel: the ink of dark letters on a light ground.
 QPair<int, int> inkRows(const QImage &image, const QRect &area, int limit = 160)
@@ -324,6 +363,9 @@ void SizesTest::shapesFitTheWindow_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Size>("size");
+    // The least size at which the memory area shows every block whole
+    // without scrolling any.
+    QTest::addColumn<Size>("showsAllFrom");
 
     const QList<QPair<QByteArray, QString>> shapes = {
         {"10 × 10", gridProgram(10)},
@@ -338,9 +380,10 @@ void SizesTest::shapesFitTheWindow_data()
         {"three-line task", threeLineTaskProgram()},
     };
     for (const auto &[name, text] : shapes) {
-        QTest::newRow(name + ", the window's own size") << text << Size::Own;
-        QTest::newRow(name + ", 1280 × 1024") << text << Size::Enlarged;
-        QTest::newRow(name + ", maximised") << text << Size::Maximised;
+        const Size showsAll = name == "12 × 12" || name == "1 × 40" ? Size::Enlarged : Size::Own;
+        QTest::newRow(name + ", the window's own size") << text << Size::Own << showsAll;
+        QTest::newRow(name + ", 1280 × 1024") << text << Size::Enlarged << showsAll;
+        QTest::newRow(name + ", maximised") << text << Size::Maximised << showsAll;
     }
 }
 
@@ -348,6 +391,7 @@ void SizesTest::shapesFitTheWindow()
 {
     QFETCH(QString, text);
     QFETCH(Size, size);
+    QFETCH(Size, showsAllFrom);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("shape.pas"));
@@ -395,6 +439,35 @@ void SizesTest::shapesFitTheWindow()
         QVERIFY(column.contains(inWindow(memory)));
         QVERIFY(column.contains(inWindow(window->Panel5)));
         QVERIFY(!inWindow(memory).intersects(inWindow(window->Panel5)));
+
+        // Every box, its array's caption and its index numbers show whole
+        // in the window, at once where the window is large enough for the
+        // program, else once the area follows the box as a step writes it.
+        bool scrolls = false;
+        for (const QScrollBar *bar : memory->findChildren<QScrollBar *>())
+            scrolls = scrolls || bar->isVisible();
+        QVERIFY2(!scrolls || size < showsAllFrom,
+                 qPrintable(QStringLiteral("the memory area scrolls %1").arg(when)));
+        if (ended) {
+            const auto compiled = pascal::Program::compile(text);
+            const auto &program = std::get<std::shared_ptr<const pascal::Program>>(compiled);
+            const std::vector<pascal::Variable> &variables = program->variables();
+            for (const pascal::Location &location : everyBox(variables)) {
+                memory->follow(location);
+                const TPanel *box = memory->box(location);
+                QVERIFY(box);
+                QVERIFY2(wholeInWindow(box), qPrintable(box->accessibleName()));
+                const pascal::Variable &variable = variables[std::size_t(location.variable)];
+                if (!variable.isArray())
+                    continue;
+                const QString caption = QStringLiteral("Массив %1:").arg(variable.name);
+                QVERIFY2(shownWhole(*memory, {caption}), qPrintable(box->accessibleName()));
+                for (std::size_t axis = 0; axis < variable.ranges.size(); ++axis)
+                    QVERIFY2(shownWhole(*memory,
+                                        indexTexts(variable.ranges[axis], location.index[axis])),
+                             qPrintable(box->accessibleName() + ": its index numbers"));
+            }
+        }
         // Nothing the sheet leaves unused below the buttons.
         QCOMPARE(inWindow(window->Panel6).bottom(), sheet.bottom());
 
