@@ -797,7 +797,7 @@ void measureLeavingEditing(Verdict &verdict)
             window.editor()->checkNow();
             QApplication::processEvents();
             leaving.push_back(toFirstFrame(window, [&] { window.finishEditing(); }));
-            if (window.codeLines().size() != 300)
+            if (window.listingLineCount() != 300)
                 giveUp("leaving the editor did not show the long program");
         }
     }

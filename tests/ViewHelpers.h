@@ -78,13 +78,12 @@ inline bool hasPixel(const QImage &image, const QColor &colour)
 inline QList<int> highlightedLines(const TForm1 &form)
 {
     QList<int> lines;
-    const std::vector<TLabel *> &code = form.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n) {
-        const TColor background = code[n]->color();
+    for (int n = 1; n <= form.listingLineCount(); ++n) {
+        const TColor background = form.listingLine(n).background;
         if (background == yellow)
-            lines.append(int(n) + 1);
+            lines.append(n);
         else if (background != white)
-            lines.append(-int(n) - 1);
+            lines.append(-n);
     }
     return lines;
 }
@@ -93,9 +92,9 @@ inline QList<int> highlightedLines(const TForm1 &form)
 inline QList<int> linesIn(const TForm1 &form, TColor colour)
 {
     QList<int> lines;
-    for (std::size_t n = 0; n < form.codeLines().size(); ++n)
-        if (form.codeLines()[n]->fontColor() == colour)
-            lines.append(int(n) + 1);
+    for (int n = 1; n <= form.listingLineCount(); ++n)
+        if (form.listingLine(n).letters == colour)
+            lines.append(n);
     return lines;
 }
 

@@ -12,6 +12,7 @@
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
 #include "window/MemoryArea.h"
+#include "window/OwnListing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -116,12 +117,12 @@ QString lines(const TForm1 &window)
 {
     int current = 0;
     QStringList callers;
-    const std::vector<TLabel *> &code = window.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n) {
-        if (code[n]->color() == yellow)
-            current = int(n) + 1;
-        else if (code[n]->color() == callerGreen)
-            callers << QString::number(n + 1);
+    for (int n = 1; n <= window.listingLineCount(); ++n) {
+        const TColor background = window.listingLine(n).background;
+        if (background == yellow)
+            current = n;
+        else if (background == callerGreen)
+            callers << QString::number(n);
     }
     return QString::number(current) + (callers.isEmpty() ? QString() : " / " + callers.join(' '));
 }
@@ -354,9 +355,11 @@ private slots:
                                 qFloor((inWindow.bottom() + 1) * ratio) - 1));
         };
         const auto filledAt = [&](int line, TColor colour) {
-            const TLabel *row = window.codeLines()[std::size_t(line - 1)];
+            const OwnListing *listing = window.ownListing();
+            const QRect row = listing->lineRect(line);
             // The row's right end, past its letters.
-            const QRect end = inImage(row, QRect(row->width() - 12, 2, 8, row->height() - 4));
+            const QRect end = inImage(
+                listing, QRect(row.right() - 12, row.top() + 2, 8, row.height() - 4));
             for (int y = end.top(); y <= end.bottom(); ++y)
                 for (int x = end.left(); x <= end.right(); ++x)
                     if (isInk(image.pixel(x, y), shownAs(colour), 2))

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -72,6 +73,38 @@ private slots:
         // As the program does before it makes its window.
         installAccessibility();
         translated = installQtRussian(*qApp);
+    }
+
+    // A screen reader announces the main window as a window, by its
+    // caption, the lesson's and an own program's; the panels and labels
+    // inside it keep their own roles.
+    void theWindowIsAWindow()
+    {
+        TForm1 window(alwaysSeven);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(shown);
+        QCOMPARE(shown->role(), QAccessible::Window);
+        QCOMPARE(shown->text(QAccessible::Name), window.windowTitle());
+        QVERIFY(!window.windowTitle().isEmpty());
+        const QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(application);
+        bool listed = false;
+        for (int child = 0; child < application->childCount(); ++child)
+            listed = listed || application->child(child) == shown;
+        QVERIFY(listed);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("own.pas"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("program own;\nvar k: integer;\nbegin\n  k := 1;\nend.\n");
+        file.close();
+        QVERIFY(window.openProgramFile(path));
+        QCOMPARE(shown->role(), QAccessible::Window);
+        QVERIFY(shown->text(QAccessible::Name).startsWith(QStringLiteral("own.pas")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.Panel2)->role(), QAccessible::Pane);
     }
 
     void boxesAreNamedAndShowTheirCaption_data()

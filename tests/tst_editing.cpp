@@ -17,6 +17,7 @@
 #include "ownprogram/Recovery.h"
 #include "pascal/Program.h"
 #include "window/MemoryArea.h"
+#include "window/OwnListing.h"
 #include "window/ProgramEditor.h"
 
 #include <QClipboard>
@@ -193,10 +194,9 @@ void waitForCheck(TForm1 &window)
 QList<int> errorLines(const TForm1 &window)
 {
     QList<int> lines;
-    const std::vector<TLabel *> &code = window.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n)
-        if (code[n]->color() == errorRed)
-            lines.append(int(n) + 1);
+    for (int n = 1; n <= window.listingLineCount(); ++n)
+        if (window.listingLine(n).background == errorRed)
+            lines.append(n);
     return lines;
 }
 
@@ -354,6 +354,8 @@ void EditingTest::beginning_data()
     QTest::newRow("F2 in automatic mode") << "lesson" << -2 << "F2" << 7;
     QTest::newRow("double click on a row") << "lesson" << 0 << "row 12" << 12;
     QTest::newRow("double click on a number") << "lesson" << 3 << "number 5" << 5;
+    QTest::newRow("double click on an own program's row") << "sum" << 2 << "row 6" << 6;
+    QTest::newRow("double click on an own program's number") << "sum" << 0 << "number 4" << 4;
     QTest::newRow("F2 on an own program's run") << "sum" << 3 << "F2" << 8;
     QTest::newRow("F2 on an own program at rest") << "sum" << 0 << "F2" << 1;
     QTest::newRow("F2 on a program with an error: its line") << "error" << 0 << "F2" << 3;
@@ -388,15 +390,23 @@ void EditingTest::beginning()
         press(*window, Qt::Key_F2);
     } else {
         const int line = how.section(' ', 1).toInt();
-        QWidget *target = window->codeLines()[std::size_t(line - 1)];
-        if (how.startsWith("number")) {
-            target = nullptr;
-            for (TLabel *number : window->NPanel->findChildren<TLabel *>())
-                if (number->caption() == QString::number(line))
-                    target = number;
-            QVERIFY(target);
+        if (const OwnListing *own = window->ownListing()) {
+            // An own program's listing draws its rows and numbers itself.
+            QRect row = own->lineRect(line);
+            if (how.startsWith("number"))
+                row.setWidth(own->numberWidth());
+            QTest::mouseDClick(const_cast<OwnListing *>(own), Qt::LeftButton, {}, row.center());
+        } else {
+            QWidget *target = window->codeLines()[std::size_t(line - 1)];
+            if (how.startsWith("number")) {
+                target = nullptr;
+                for (TLabel *number : window->NPanel->findChildren<TLabel *>())
+                    if (number->caption() == QString::number(line))
+                        target = number;
+                QVERIFY(target);
+            }
+            QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
         }
-        QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
     }
 
     QVERIFY(window->isEditing());
@@ -652,7 +662,7 @@ void EditingTest::leavingRunsTheEditedText()
     QVERIFY(!window->isEditing());
     QVERIFY(window->ScrollBox1->isVisible());
     QCOMPARE(window->Memo1->toPlainText(), sumToFour);
-    QCOMPARE(window->codeLines()[3]->caption(), "  a: array[1..4] of integer;");
+    QCOMPARE(window->listingLine(4).text, "  a: array[1..4] of integer;");
     QCOMPARE(window->windowTitle(), "sum.pas* — Обработка двумерных массивов");
     QCOMPARE(highlightedLine(*window), line);
     QCOMPARE(enabledButtons(*window), buttons);
@@ -1004,8 +1014,8 @@ void EditingTest::theSavedLessonKeepsItsTask()
     QCOMPARE(opened->Label4->caption(), task);
     QCOMPARE(window->windowTitle(), opened->windowTitle());
     QCOMPARE(window->Memo1->toPlainText(), opened->Memo1->toPlainText());
-    QCOMPARE(window->codeLines().size(), opened->codeLines().size());
-    QCOMPARE(window->codeLines().front()->caption(), opened->codeLines().front()->caption());
+    QCOMPARE(window->listingLineCount(), opened->listingLineCount());
+    QCOMPARE(window->listingLine(1).text, opened->listingLine(1).text);
 }
 
 void EditingTest::unsavedChangesAreAskedAbout_data()

@@ -9,6 +9,7 @@
 
 #include "ViewHelpers.h"
 #include "ownprogram/ProgramDocument.h"
+#include "window/MemoryArea.h"
 #include "window/ProgramEditor.h"
 
 #include <QApplication>
@@ -251,6 +252,8 @@ private slots:
     void stepBackAndForwardAgainThroughTheRun();
     void ownProgramKeys_data();
     void ownProgramKeys();
+    void keysAfterAnOwnProgramEnded_data();
+    void keysAfterAnOwnProgramEnded();
     void inputKeysWhateverHasTheFocus_data();
     void inputKeysWhateverHasTheFocus();
     void inputKeysOnTheSecondTab();
@@ -639,31 +642,58 @@ void KeysTest::tooltipsNameTheKeys_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<bool>("own");
 
     QTest::newRow("Start") << "bbStart"
-                           << "Начать по шагам — F5, Page Down, →";
+                           << "Начать по шагам — F5, Page Down, →" << false;
     QTest::newRow("Next") << "bbNext"
-                          << "Следующий шаг — Page Down, →\nШаг назад — Page Up, ←, Backspace";
+                          << "Следующий шаг — Page Down, →\nШаг назад — Page Up, ←, Backspace"
+                          << false;
     QTest::newRow("Stop") << "bbStop"
-                          << "Остановить — Esc";
+                          << "Остановить — Esc" << false;
     QTest::newRow("Auto") << "bbAuto"
-                          << "Автоматически, шаг в секунду — B, «.»";
+                          << "Автоматически, шаг в секунду — B, «.»" << false;
     QTest::newRow("Pause") << "bbPauseAuto"
-                           << "Пауза и продолжение — B, «.»";
+                           << "Пауза и продолжение — B, «.»" << false;
+    // After an own program's end Page Down starts nothing, and the ended
+    // run can be stepped through again.
+    QTest::newRow("Start, own program")
+        << "bbStart"
+        << "Начать по шагам — F5 (Page Down, → — до первого запуска)" << true;
+    QTest::newRow("Next, own program")
+        << "bbNext"
+        << "Следующий шаг — Page Down, →\nШаг назад — Page Up, ←, Backspace\n"
+           "После конца программы результат остаётся: шаги назад и снова вперёд до конца"
+        << true;
+    QTest::newRow("Stop, own program") << "bbStop"
+                                       << "Остановить — Esc" << true;
 }
 
 void KeysTest::tooltipsNameTheKeys()
 {
     QFETCH(QString, button);
     QFETCH(QString, tooltip);
+    QFETCH(bool, own);
 
-    TForm1 window(alwaysSeven);
+    QTemporaryDir folder;
+    const auto opened = own ? windowWithOwnProgram(folder) : std::make_unique<TForm1>(alwaysSeven);
+    TForm1 &window = *opened;
     auto *found = window.findChild<QPushButton *>(button);
     QVERIFY(found);
     QCOMPARE(found->toolTip(), tooltip);
     // The caption, the button's accessible name, stays the design's.
     QCOMPARE(found->text(),
              button == QLatin1String("bbPauseAuto") ? QStringLiteral("Pause") : button.mid(2));
+    // And back to the lesson, its own again.
+    if (own) {
+        window.showLesson();
+        QCOMPARE(found->toolTip(), QTest::currentDataTag() == QByteArray("Start, own program")
+                                       ? QStringLiteral("Начать по шагам — F5, Page Down, →")
+                                   : QTest::currentDataTag() == QByteArray("Next, own program")
+                                       ? QStringLiteral("Следующий шаг — Page Down, →\n"
+                                                        "Шаг назад — Page Up, ←, Backspace")
+                                       : tooltip);
+    }
 }
 
 void KeysTest::stepBackAndForwardAgainThroughTheRun()
@@ -784,6 +814,113 @@ void KeysTest::ownProgramKeys()
     QCOMPARE(window->Timer1->isEnabled(), timerOn);
     if (line == 0 && nexts >= 0)
         QCOMPARE(screenLines(window->mOut).last(), "Программа закончена...");
+}
+
+// The run of an own program ended by itself, by a run-time error or by
+// Stop, and a key pressed then: the result stays for the class, the keys
+// that step back go into the ended run, those that step on do nothing, and
+// Start's keys begin anew.
+void KeysTest::keysAfterAnOwnProgramEnded_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("line"); // highlighted after the key, −6 the error's line
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<QString>("i");       // the box of i after the key
+    QTest::addColumn<bool>("endMessage"); // the screen ends in it
+
+    const QString ended = QStringLiteral("E--E-");
+    const QString reviewing = QStringLiteral("EE-E-");
+    const QString byHand = QStringLiteral("-EE-E");
+    const QString automatic = QStringLiteral("--E-E");
+    // `keep`: 1 line 5 (i = 1), 2 line 6, 3 line 5, 4 line 6, 5 line 5
+    // (i = 3, the loop is over), 6 line 7, then the end. `oops` fails at
+    // its sixth step, a[3] := 3 at line 6; Stop comes after its third.
+    for (const char *ending : {"end", "error", "Stop"}) {
+        const QByteArray at = QByteArray(ending) + ", ";
+        const int last = QByteArray(ending) == "end" ? 0 : QByteArray(ending) == "error" ? -6 : 0;
+        // A for loop leaves its variable at its bound, as Free Pascal does.
+        const QString lastI = QByteArray(ending) == "error" ? "3" : "2";
+        QTest::newRow(at + "Page Down does nothing")
+            << ending << int(Qt::Key_PageDown) << last << ended << lastI << true;
+        QTest::newRow(at + "Right does nothing")
+            << ending << int(Qt::Key_Right) << last << ended << lastI << true;
+        QTest::newRow(at + "Escape does nothing")
+            << ending << int(Qt::Key_Escape) << last << ended << lastI << true;
+        QTest::newRow(at + "F5 starts anew")
+            << ending << int(Qt::Key_F5) << 5 << byHand << "1" << false;
+        QTest::newRow(at + "B begins automatic mode")
+            << ending << int(Qt::Key_B) << 5 << automatic << "1" << false;
+    }
+    // One step back: to the last step shown before the end.
+    QTest::newRow("end, Page Up goes back to the last step")
+        << "end" << int(Qt::Key_PageUp) << 7 << reviewing << "2" << false;
+    QTest::newRow("end, Left goes back to the last step")
+        << "end" << int(Qt::Key_Left) << 7 << reviewing << "2" << false;
+    QTest::newRow("end, Backspace goes back to the last step")
+        << "end" << int(Qt::Key_Backspace) << 7 << reviewing << "2" << false;
+    QTest::newRow("error, Page Up goes back to the step before it")
+        << "error" << int(Qt::Key_PageUp) << 5 << reviewing << "3" << false;
+    QTest::newRow("error, Left goes back to the step before it")
+        << "error" << int(Qt::Key_Left) << 5 << reviewing << "3" << false;
+    QTest::newRow("Stop, Page Up goes back to where it stopped")
+        << "Stop" << int(Qt::Key_PageUp) << 5 << reviewing << "2" << false;
+    QTest::newRow("Stop, Backspace goes back to where it stopped")
+        << "Stop" << int(Qt::Key_Backspace) << 5 << reviewing << "2" << false;
+}
+
+void KeysTest::keysAfterAnOwnProgramEnded()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, key);
+    QFETCH(int, line);
+    QFETCH(QString, buttons);
+    QFETCH(QString, i);
+    QFETCH(bool, endMessage);
+
+    const QString bound =
+        ending == QLatin1String("error") ? QStringLiteral("3") : QStringLiteral("2");
+    const QString text = QStringLiteral("program keep;\n"                // 1
+                                        "var i: integer;\n"              // 2
+                                        "  a: array[1..2] of integer;\n" // 3
+                                        "begin\n"                        // 4
+                                        "  for i := 1 to %1 do\n"        // 5
+                                        "    a[i] := i;\n"               // 6
+                                        "  writeln(a[1]);\n"             // 7
+                                        "end.\n")
+                             .arg(bound);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keep.pas"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(path));
+    click(window->bbStart);
+    if (ending == QLatin1String("Stop")) {
+        click(window->bbNext);
+        click(window->bbNext);
+        click(window->bbStop);
+    } else {
+        for (int step = 0; step < 10 && window->bbNext->isEnabled(); ++step)
+            click(window->bbNext);
+    }
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(screenLines(window->mOut).last(), "Программа закончена...");
+
+    press(*window, key);
+    QCOMPARE(highlightedLines(*window), line == 0 ? QList<int>() : QList<int>{line});
+    QCOMPARE(enabledButtons(*window), buttons);
+    const auto *program = window->memoryArea();
+    QVERIFY(program);
+    pascal::Location iBox;
+    iBox.variable = 0;
+    QCOMPARE(program->box(iBox)->caption(), i);
+    const QStringList screen = screenLines(window->mOut);
+    QCOMPARE(!screen.isEmpty() && screen.last() == QStringLiteral("Программа закончена..."),
+             endMessage);
+    QCOMPARE(window->Timer1->isEnabled(), buttons == QLatin1String("--E-E"));
 }
 
 void KeysTest::inputKeysWhateverHasTheFocus_data()

@@ -1153,7 +1153,9 @@ std::uint64_t seedFromEnvironment(const char *name, std::uint64_t fallback)
 // timer, no step while the program waits for input, and the history of the
 // run -- a position shown again, by stepping back or forward over ground
 // already covered, looks exactly as it did the first time, with the same
-// random values and the same input.
+// random values and the same input. A run that has ended, by itself or by
+// Stop, stays: it is stepped back into and forward to its end again, which
+// looks as it first did, until Start or Auto begins the next.
 const QStringList ownPrograms = {
     QStringLiteral("{ Ввод в цикле }\n"
                    "program p1;\n"
@@ -1222,8 +1224,10 @@ const QStringList ownPrograms = {
 QStringList ownView(const TForm1 &form, const std::vector<pascal::Location> &locations)
 {
     QStringList view;
-    for (const TLabel *line : form.codeLines())
-        view << QStringLiteral("line %1/%2").arg(line->color()).arg(line->fontColor());
+    for (int n = 1; n <= form.listingLineCount(); ++n)
+        view << QStringLiteral("line %1/%2")
+                    .arg(form.listingLine(n).background)
+                    .arg(form.listingLine(n).letters);
     for (const pascal::Location &location : locations) {
         const TPanel *box = form.memoryArea() ? form.memoryArea()->box(location) : nullptr;
         view << (box ? box->caption() + ' ' + colourName(box->color()) : QStringLiteral("none"));
@@ -1315,8 +1319,13 @@ void ModelTest::ownProgramsKeepTheirHistory()
             QStringList view;
         };
         std::vector<Seen> history;
-        int position = 0; // 0: idle
+        int position = 0; // 0: idle; −1: waiting before the first step
         bool automatic = false;
+        // The run has ended; its end is shown, or a step back into it.
+        bool ended = false;
+        bool atEnd = false;
+        int endPosition = 0;
+        QStringList endView;
         QStringList events;
         const auto fail = [&](const QString &what) {
             QFAIL(qPrintable(QStringLiteral("seed %1, sequence %2 (%3): %4\nevents: %5")
@@ -1324,14 +1333,18 @@ void ModelTest::ownProgramsKeepTheirHistory()
                                  .arg(sequence)
                                  .arg(QFileInfo(path).fileName(), what, events.join(", "))));
         };
+        // What the window shows but for the buttons and the timer, last in
+        // the view, which follow the mode rather than the position.
+        const auto shownNow = [&] {
+            QStringList now = ownView(form, locations);
+            now.resize(now.size() - 2);
+            return now;
+        };
         // After an event that showed `position`: as recorded, or recorded now.
         // Going forward says how; going back, to a position seen, does not.
         enum class Reached { Back, Step, Over };
         const auto shown = [&](Reached how) {
-            // The buttons and the timer, last in the view, follow the mode,
-            // not the position.
-            QStringList now = ownView(form, locations);
-            now.resize(now.size() - 2);
+            const QStringList now = shownNow();
             const auto at = std::size_t(position);
             if (at <= history.size() && how != Reached::Back
                 && history[at - 1].over != (how == Reached::Over))
@@ -1347,10 +1360,23 @@ void ModelTest::ownProgramsKeepTheirHistory()
             }
             history.push_back({how == Reached::Over, now});
         };
+        const auto end = [&] {
+            ended = true;
+            atEnd = true;
+            automatic = false;
+            endPosition = std::max(position, 0);
+            endView = shownNow();
+        };
+        const auto endShown = [&] {
+            const QString differs = firstDifference(shownNow(), endView);
+            if (!differs.isEmpty())
+                fail(QStringLiteral("the end looks different: %1").arg(differs));
+        };
         const auto expectButtons = [&] {
-            const QString wanted = position == 0 ? QStringLiteral("E--E-")
-                                   : automatic   ? QStringLiteral("--E-E")
-                                                 : QStringLiteral("-EE-E");
+            const QString wanted = ended && !atEnd          ? QStringLiteral("EE-E-")
+                                   : ended || position == 0 ? QStringLiteral("E--E-")
+                                   : automatic              ? QStringLiteral("--E-E")
+                                                            : QStringLiteral("-EE-E");
             if (enabledButtons(form) != wanted)
                 fail(QStringLiteral("buttons %1, expected %2").arg(enabledButtons(form), wanted));
             if (form.Timer1->isEnabled() != (automatic && !form.isWaitingForInput()))
@@ -1375,9 +1401,7 @@ void ModelTest::ownProgramsKeepTheirHistory()
                 return;
             }
             if (form.bbStart->isEnabled()) { // the end, or a run-time error
-                position = 0;
-                automatic = false;
-                history.clear();
+                end();
                 return;
             }
             if (!form.isWaitingForInput()) {
@@ -1388,10 +1412,11 @@ void ModelTest::ownProgramsKeepTheirHistory()
         const int length = std::uniform_int_distribution<int>(1, 150)(rng);
         for (int e = 0; e < length && !QTest::currentTestFailed(); ++e) {
             const int what = std::uniform_int_distribution<int>(0, 99)(rng);
-            if (position == 0) {
-                events << (what < 50 ? "Start" : "Auto");
+            if ((position == 0 && !ended) || (ended && what < 15)) {
+                events << (what % 2 ? "Start" : "Auto");
                 history.clear();
-                automatic = what >= 50;
+                ended = false;
+                automatic = what % 2 == 0;
                 (automatic ? form.bbAuto : form.bbStart)->click();
                 if (form.bbStart->isEnabled())
                     fail(QStringLiteral("the run ended at once"));
@@ -1401,6 +1426,36 @@ void ModelTest::ownProgramsKeepTheirHistory()
                     position = 1;
                     shown(Reached::Step);
                 }
+            } else if (ended && what < 55) {
+                // On towards the end; at the end nothing begins.
+                events << (what < 35 ? "Next" : "Page Down");
+                if (what < 35)
+                    form.bbNext->click();
+                else
+                    QTest::keyClick(&form, Qt::Key_PageDown);
+                if (atEnd) {
+                    endShown();
+                } else if (position < endPosition) {
+                    ++position;
+                    shown(Reached::Step);
+                } else {
+                    atEnd = true;
+                    endShown();
+                }
+            } else if (ended) {
+                events << "back";
+                QTest::keyClick(&form, Qt::Key_PageUp);
+                ++stepsBack;
+                if (atEnd && endPosition >= 1) {
+                    atEnd = false;
+                    position = endPosition;
+                } else if (!atEnd && position > 1) {
+                    --position;
+                }
+                if (atEnd)
+                    endShown();
+                else
+                    shown(Reached::Back);
             } else if (form.isWaitingForInput() && what < 40) {
                 const QString line = QString::number(std::uniform_int_distribution<int>(1, 9)(rng))
                                      + (what < 20 ? QStringLiteral(" 2.5") : QString());
@@ -1411,9 +1466,8 @@ void ModelTest::ownProgramsKeepTheirHistory()
                 if (form.isWaitingForInput())
                     continue; // asks for more
                 if (form.bbStart->isEnabled()) {
-                    position = 0;
-                    automatic = false;
-                    history.clear();
+                    position = std::max(position, 0);
+                    end();
                 } else {
                     position = std::max(position, 0) + 1;
                     shown(Reached::Step);
@@ -1445,14 +1499,12 @@ void ModelTest::ownProgramsKeepTheirHistory()
             } else {
                 events << "Stop";
                 form.bbStop->click();
-                position = 0;
-                automatic = false;
-                history.clear();
                 if (screenLines(form.mOut).last() != QStringLiteral("Программа закончена..."))
                     fail(QStringLiteral("no end message: %1 %2")
                              .arg(screenLines(form.mOut).join('|'), enabledButtons(form)));
+                end();
             }
-            if (position >= 0)
+            if (position >= 0 || ended)
                 expectButtons();
         }
     }

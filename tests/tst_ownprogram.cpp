@@ -12,6 +12,7 @@
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
 #include "window/MemoryArea.h"
+#include "window/OwnListing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -81,12 +82,16 @@ void type(TForm1 &window, const QString &text)
 // The lines whose letters are `colour`, in order.
 QList<int> linesLettered(const TForm1 &window, TColor colour)
 {
-    QList<int> lines;
-    const std::vector<TLabel *> &code = window.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n)
-        if (code[n]->fontColor() == colour)
-            lines.append(int(n) + 1);
-    return lines;
+    return linesIn(window, colour);
+}
+
+// Where the listing shows the line, in the coordinates of the scroll box's
+// view.
+QRect lineInView(const TForm1 &window, int line)
+{
+    const OwnListing *listing = window.ownListing();
+    return listing->lineRect(line).translated(
+        listing->mapTo(window.ScrollBox1->viewport(), QPoint(0, 0)));
 }
 
 QList<int> linesBetween(int first, int last)
@@ -100,10 +105,9 @@ QList<int> linesBetween(int first, int last)
 QList<int> errorLines(const TForm1 &window)
 {
     QList<int> lines;
-    const std::vector<TLabel *> &code = window.codeLines();
-    for (std::size_t n = 0; n < code.size(); ++n)
-        if (code[n]->color() == errorRed)
-            lines.append(int(n) + 1);
+    for (int n = 1; n <= window.listingLineCount(); ++n)
+        if (window.listingLine(n).background == errorRed)
+            lines.append(n);
     return lines;
 }
 
@@ -207,6 +211,9 @@ private slots:
     void stepsShowWhatTheProgramDoes_data();
     void stepsShowWhatTheProgramDoes();
     void endKeepsTheValues();
+    void endedRunIsSteppedThroughAgain_data();
+    void endedRunIsSteppedThroughAgain();
+    void stepBackToAKeptCopyOfTheRun();
     void loopsColouredPastLine255();
     void listingFollowsTheCurrentLine();
     void input();
@@ -272,8 +279,8 @@ void OwnProgramTest::openingRoutes()
     QCOMPARE(window->windowTitle(), name + " — Обработка двумерных массивов");
     QCOMPARE(window->Label4->caption(), "Сумма элементов одномерного массива.");
     QCOMPARE(window->Memo1->toPlainText(), sumProgram);
-    QCOMPARE(int(window->codeLines().size()), 14);
-    QCOMPARE(window->codeLines()[11]->caption(), "    s := s + a[i];");
+    QCOMPARE(window->listingLineCount(), 14);
+    QCOMPARE(window->listingLine(12).text, "    s := s + a[i];");
     QCOMPARE(enabledButtons(*window), "E--E-");
     QVERIFY(screenLines(window->mOut).isEmpty());
     QCOMPARE(highlightedLine(*window), 0);
@@ -391,25 +398,32 @@ void OwnProgramTest::listingIsBuiltAsTheLessons()
     QVERIFY(window->openProgramFile(writeFile(folder, "wide.pas", text.toUtf8())));
     // A tab as blanks to the next multiple of four columns; the text to
     // copy keeps it.
-    QCOMPARE(window->codeLines()[3]->caption(), "    s := 0;");
+    QCOMPARE(window->listingLine(4).text, "    s := 0;");
     QCOMPARE(window->Memo1->toPlainText(), text);
-    const std::vector<TLabel *> &code = window->codeLines();
-    QCOMPARE(int(code.size()), 1000);
-    // Trailing blanks kept, long lines cut at the column's edge, every row
-    // one line of the listing's font high.
-    QCOMPARE(code[1]->caption(), "var s: integer;   ");
-    QVERIFY(code[4]->width() <= window->CodePanel->width());
+    QCOMPARE(window->listingLineCount(), 1000);
+    // Trailing blanks kept, every row one line of the listing's font high,
+    // one under the other.
+    QCOMPARE(window->listingLine(2).text, "var s: integer;   ");
+    const OwnListing *listing = window->ownListing();
+    QVERIFY(listing);
+    for (int line = 1; line <= 1000; ++line) {
+        QCOMPARE(listing->lineRect(line).height(), 29);
+        QCOMPARE(listing->lineRect(line).top(), listing->lineRect(1).top() + (line - 1) * 29);
+    }
+    // The numbers column holds "1000" whole, before the code.
+    const QFontMetrics digits(listing->font());
+    QVERIFY(digits.horizontalAdvance("1000") <= listing->numberWidth());
+    QVERIFY(listing->numberWidth() < listing->codeLeft());
+    // The long line is not cut: the listing is as wide as it, and the
+    // listing scrolls sideways to its end.
     QApplication::processEvents();
-    for (const TLabel *line : code)
-        QCOMPARE(line->height(), 29);
-    // The numbers column holds "1000" whole.
-    const auto numbers = window->NPanel->findChildren<TLabel *>();
-    QCOMPARE(numbers.size(), 1000);
-    for (const TLabel *number : numbers)
-        if (number->caption() == QLatin1String("1000")) {
-            QVERIFY(QFontMetrics(number->font()).horizontalAdvance("1000") <= number->width());
-            QCOMPARE(number->fontColor(), lightGrey);
-        }
+    const int longLine =
+        listing->codeLeft() + digits.horizontalAdvance(window->listingLine(5).text);
+    QVERIFY2(listing->width() >= longLine,
+             qPrintable(QStringLiteral("%1 < %2").arg(listing->width()).arg(longLine)));
+    const QScrollBar *across = window->ScrollBox1->horizontalScrollBar();
+    QVERIFY(across->isVisible());
+    QVERIFY(across->maximum() + window->ScrollBox1->viewport()->width() >= longLine);
     QCOMPARE(window->Panel8->height(), 1000 * 29 + 20);
 }
 
@@ -579,6 +593,143 @@ void OwnProgramTest::endKeepsTheValues()
     QVERIFY(screenLines(window->mOut).isEmpty());
 }
 
+// After the end, a run-time error or Stop, the class can step back through
+// the finished run and forward to its end again: every step looks as it did
+// the first time, the end as well, and Page Down at the end begins nothing.
+void OwnProgramTest::endedRunIsSteppedThroughAgain_data()
+{
+    QTest::addColumn<QString>("input"); // typed at the read; empty: none
+    QTest::addColumn<int>("stopAfter"); // steps before Stop; 0: none
+
+    QTest::newRow("the end") << "2" << 0;
+    QTest::newRow("a run-time error") << "0" << 0;
+    QTest::newRow("Stop") << "" << 6;
+    QTest::newRow("Stop while waiting for input") << "" << 12;
+}
+
+void OwnProgramTest::endedRunIsSteppedThroughAgain()
+{
+    QFETCH(QString, input);
+    QFETCH(int, stopAfter);
+    const QString text = QStringLiteral("program walk;\n"                // 1
+                                        "var i, s: integer;\n"           // 2
+                                        "  a: array[1..3] of integer;\n" // 3
+                                        "begin\n"                        // 4
+                                        "  s := 0;\n"                    // 5
+                                        "  for i := 1 to 3 do\n"         // 6
+                                        "  begin\n"                      // 7
+                                        "    a[i] := i * i;\n"           // 8
+                                        "    s := s + a[i];\n"           // 9
+                                        "  end;\n"                       // 10
+                                        "  writeln('s = ', s);\n"        // 11
+                                        "  readln(i);\n"                 // 12
+                                        "  writeln(s div i);\n"          // 13
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "walk.pas", text.toUtf8())));
+    const auto seenNow = [&] {
+        QStringList all;
+        for (int line = 1; line <= window->listingLineCount(); ++line)
+            all << QStringLiteral("line %1: %2 %3")
+                       .arg(line)
+                       .arg(colourName(window->listingLine(line).background),
+                            colourName(window->listingLine(line).letters));
+        for (const char *name : {"i", "s", "a[1]", "a[2]", "a[3]"})
+            all << QLatin1String(name) + QStringLiteral(": ") + box(*window, name);
+        all << screenLines(window->mOut);
+        return all;
+    };
+
+    // The run as first seen, each step shown by hand.
+    clickStart(*window);
+    QList<QStringList> shown{seenNow()};
+    for (int step = 1; step < 30 && window->bbNext->isEnabled(); ++step) {
+        if (stopAfter > 0 && step == stopAfter)
+            break;
+        window->bbNext->click();
+        if (window->isWaitingForInput()) {
+            if (input.isEmpty())
+                continue;
+            type(*window, input);
+            press(*window, Qt::Key_Return);
+        }
+        if (window->bbNext->isEnabled())
+            shown << seenNow();
+    }
+    if (stopAfter > 0)
+        window->bbStop->click();
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    QCOMPARE(screenLines(window->mOut).last(), endMessage);
+    const QStringList atTheEnd = seenNow();
+    QVERIFY(shown.size() >= 6);
+
+    // Page Down and Right leave the result as it is.
+    press(*window, Qt::Key_PageDown);
+    press(*window, Qt::Key_Right);
+    QCOMPARE(seenNow(), atTheEnd);
+    QCOMPARE(enabledButtons(*window), "E--E-");
+
+    // Back through the whole run, the end counting as a step: Next leads on.
+    for (qsizetype step = shown.size() - 1; step >= 0; --step) {
+        press(*window, step % 2 ? Qt::Key_PageUp : Qt::Key_Left);
+        QVERIFY2(seenNow() == shown[step],
+                 qPrintable(QStringLiteral("back at step %1: [%2], expected [%3]")
+                                .arg(step + 1)
+                                .arg(seenNow().join('|'), shown[step].join('|'))));
+        QCOMPARE(enabledButtons(*window), "EE-E-");
+    }
+    press(*window, Qt::Key_Backspace); // the first step: nothing before it
+    QCOMPARE(seenNow(), shown[0]);
+
+    // Forward again to the end, the same values and input.
+    for (qsizetype step = 1; step < shown.size(); ++step) {
+        press(*window, Qt::Key_PageDown);
+        QVERIFY2(seenNow() == shown[step],
+                 qPrintable(QStringLiteral("forward at step %1: [%2], expected [%3]")
+                                .arg(step + 1)
+                                .arg(seenNow().join('|'), shown[step].join('|'))));
+    }
+    QVERIFY(!window->isWaitingForInput());
+    window->bbNext->click();
+    QCOMPARE(seenNow(), atTheEnd);
+    QCOMPARE(enabledButtons(*window), "E--E-");
+    press(*window, Qt::Key_Right);
+    QCOMPARE(seenNow(), atTheEnd);
+
+    // Start begins anew.
+    press(*window, Qt::Key_F5);
+    QCOMPARE(seenNow(), shown[0]);
+    QCOMPARE(enabledButtons(*window), "-EE-E");
+}
+
+// Going back to a step where the run keeps a copy of itself shows that
+// step, not an empty one: the copies are kept every 256 steps.
+void OwnProgramTest::stepBackToAKeptCopyOfTheRun()
+{
+    const QString text = QStringLiteral("program many;\n"
+                                        "var i, s: integer;\n"
+                                        "begin\n"
+                                        "  s := 0;\n"
+                                        "  for i := 1 to 200 do\n"
+                                        "    s := s + i;\n"
+                                        "end.\n");
+    QTemporaryDir folder;
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(writeFile(folder, "many.pas", text.toUtf8())));
+    // Step 1 at line 4, then lines 5 and 6 by turns: step 256 is at line 5,
+    // step 257 at line 6.
+    stepTo(*window, 257);
+    QCOMPARE(highlightedLine(*window), 6);
+    QCOMPARE(box(*window, "s"), QString::number(128 * 129 / 2) + " written");
+    press(*window, Qt::Key_PageUp);
+    QCOMPARE(highlightedLine(*window), 5);
+    QCOMPARE(box(*window, "i"), "128 written");
+    QCOMPARE(box(*window, "s"), QString::number(127 * 128 / 2) + " normal");
+    press(*window, Qt::Key_PageUp);
+    QCOMPARE(highlightedLine(*window), 6);
+}
+
 void OwnProgramTest::loopsColouredPastLine255()
 {
     QString text = "program far;\nvar i, s: integer;\nbegin\n";
@@ -594,38 +745,71 @@ void OwnProgramTest::loopsColouredPastLine255()
     QCOMPARE(highlightedLine(*window), 281);
     QCOMPARE(linesLettered(*window, markedLetters), linesBetween(280, 281));
     // The highlighted line is in view.
-    const TLabel *current = window->codeLines()[280];
-    const QRect inView = window->ScrollBox1->viewport()->rect();
-    const QRect shown(current->mapTo(window->ScrollBox1->viewport(), QPoint(0, 0)),
-                      current->size());
-    QVERIFY2(inView.contains(shown), "line 281 is out of view");
+    QVERIFY2(window->ScrollBox1->viewport()->rect().contains(lineInView(*window, 281)),
+             "line 281 is out of view");
 }
 
 void OwnProgramTest::listingFollowsTheCurrentLine()
 {
+    constexpr int lines = 60;
     QString text = "program down;\nvar s: integer;\nbegin\n";
-    for (int line = 4; line < 60; ++line)
+    for (int line = 4; line < lines; ++line)
         text += "  s := " + QString::number(line) + ";\n";
     text += "end.\n";
     QTemporaryDir folder;
     const auto window = shownWindow();
     QVERIFY(window->openProgramFile(writeFile(folder, "down.pas", text.toUtf8())));
     QScrollBar *scroll = window->ScrollBox1->verticalScrollBar();
+    const QRect view = window->ScrollBox1->viewport()->rect();
     QCOMPARE(scroll->value(), 0);
-    stepTo(*window, 17); // line 20: the last line fully in view needs no scroll
-    QCOMPARE(highlightedLine(*window), 20);
-    const int rowHeight = window->codeLines()[0]->height();
-    int before = scroll->value();
-    window->bbNext->click(); // line 21
-    // Just enough: the current line's bottom at the view's bottom.
-    const TLabel *current = window->codeLines()[20];
-    const int bottom =
-        current->mapTo(window->ScrollBox1->viewport(), QPoint(0, current->height())).y();
-    QCOMPARE(bottom, window->ScrollBox1->viewport()->height());
-    QVERIFY(scroll->value() - before <= rowHeight);
-    before = scroll->value();
+    // Each line with two lines of context above and below it, as far as
+    // the listing has them.
+    const auto withContext = [&](int line) {
+        return lineInView(*window, std::max(1, line - 2))
+            .united(lineInView(*window, std::min(lines, line + 2)));
+    };
+    clickStart(*window);
+    for (int line = 4; line < lines; ++line) {
+        if (line > 4) {
+            // Nothing moves while the line and its context are in view.
+            const bool inViewBefore = view.contains(withContext(line));
+            const int before = scroll->value();
+            window->bbNext->click();
+            if (inViewBefore)
+                QCOMPARE(scroll->value(), before);
+            else // just enough: the context's last row at the view's bottom
+                QCOMPARE(withContext(line).bottom(), view.bottom());
+        }
+        QCOMPARE(highlightedLine(*window), line);
+        QVERIFY2(view.contains(withContext(line)),
+                 qPrintable(QStringLiteral("line %1 and its context are out of view").arg(line)));
+    }
+    QVERIFY(scroll->value() > 0);
+
+    // The teacher looked elsewhere; the next step brings the line back,
+    // with its context.
+    window->bbStop->click();
+    window->bbStart->click();
+    for (int step = 0; step < 40; ++step)
+        window->bbNext->click();
+    scroll->setValue(0);
     window->bbNext->click();
-    QCOMPARE(scroll->value() - before, rowHeight);
+    QCOMPARE(highlightedLine(*window), 45);
+    QVERIFY(view.contains(withContext(45)));
+    QCOMPARE(withContext(45).bottom(), view.bottom());
+    // Going back up, the same: just enough, the context's first row at the
+    // view's top.
+    for (int line = 44; line >= 4; --line) {
+        const bool inViewBefore = view.contains(withContext(line));
+        const int before = scroll->value();
+        press(*window, Qt::Key_PageUp);
+        QCOMPARE(highlightedLine(*window), line);
+        if (inViewBefore)
+            QCOMPARE(scroll->value(), before);
+        else
+            QCOMPARE(withContext(line).top(), view.top());
+        QVERIFY(view.contains(withContext(line)));
+    }
 }
 
 void OwnProgramTest::input()
@@ -809,9 +993,9 @@ void OwnProgramTest::unicodeSeparatorsKeepTheLines()
     QTemporaryDir folder;
     const auto window = shownWindow();
     QVERIFY(window->openProgramFile(writeFile(folder, "p.pas", text.toUtf8())));
-    QCOMPARE(int(window->codeLines().size()), 3);
+    QCOMPARE(window->listingLineCount(), 3);
     QCOMPARE(errorLines(*window), QList<int>{2});
-    QVERIFY(window->codeLines()[1]->caption().contains(QLatin1String("x := 1;")));
+    QVERIFY(window->listingLine(2).text.contains(QLatin1String("x := 1;")));
 }
 
 void OwnProgramTest::fileErrors_data()
@@ -874,6 +1058,12 @@ void OwnProgramTest::fileErrors()
         QMessageBox *refusal = messageBox(*window);
         QVERIFY(refusal);
         QVERIFY2(refusal->text().contains(says), qPrintable(refusal->text()));
+        // Every message names the file alike: by its name in quotes, never
+        // by the folders it lies in.
+        QVERIFY2(refusal->text().contains(QStringLiteral("«%1»").arg(name)),
+                 qPrintable(refusal->text()));
+        QVERIFY2(!refusal->text().contains(QDir::toNativeSeparators(folder.path())),
+                 qPrintable(refusal->text()));
         delete refusal;
         QCOMPARE(window->windowTitle(), caption);
         QCOMPARE(window->grab().toImage(), before);

@@ -162,12 +162,22 @@ bool OwnRun::isWaitingForInput() const
     return m_run && m_run->isWaitingForInput();
 }
 
+bool OwnRun::isOver() const
+{
+    return m_run && m_run->isOver();
+}
+
 bool OwnRun::stepBack()
 {
-    if (!m_run || m_position <= 1)
+    if (!m_run)
+        return false;
+    // The final step is no position of its own: it is undone by going back
+    // to the last position, which the run then stands at again.
+    const std::uint64_t undonePosition = m_run->isOver() ? m_position + 1 : m_position;
+    if (undonePosition <= 1)
         return false;
     const pascal::Step undone = m_current;
-    if (!stepBackTo(m_position - 1))
+    if (!stepBackTo(undonePosition - 1))
         return false;
     m_undone = undone;
     return true;
@@ -175,9 +185,14 @@ bool OwnRun::stepBack()
 
 bool OwnRun::stepBackTo(std::uint64_t target)
 {
-    if (!m_run || target < 1 || target >= m_position || m_run->isOver())
+    if (!m_run)
         return false;
-    auto from = std::prev(m_checkpoints.upper_bound(target));
+    const std::uint64_t last = m_run->isOver() ? m_position + 1 : m_position;
+    if (target < 1 || target >= last)
+        return false;
+    // A copy from before the target, so that at least its step is run again
+    // and shown: a copy kept at the target itself holds no step to show.
+    auto from = std::prev(m_checkpoints.lower_bound(target));
     pascal::Run run = from->second.run;
     std::uint64_t reached = from->first;
     pascal::Step shown;
@@ -190,7 +205,8 @@ bool OwnRun::stepBackTo(std::uint64_t target)
 
     m_current = std::move(shown);
     m_undone = {};
-    // What the steps taken back wrote first is unwritten again.
+    // What the steps taken back wrote first is unwritten again, the final
+    // step's too.
     std::erase_if(m_firstWritten, [target](const auto &first) { return first.second > target; });
     m_position = target;
     m_outputEnds.resize(std::size_t(target));

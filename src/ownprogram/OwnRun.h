@@ -62,13 +62,18 @@ public:
     bool isWaitingForInput() const;
 
     // Goes back to the previous position; false, changing nothing, on the
-    // first position or before any step. Afterwards `current()` is the step
-    // now shown and `undone()` the one whose effects are to be taken away.
+    // first position or before any step. After the run is over, by its end
+    // or a run-time error, the final step counts as one more: going back
+    // from it shows the last position again, and the run goes on from there
+    // the way it went. Afterwards `current()` is the step now shown and
+    // `undone()` the one whose effects are to be taken away.
     bool stepBack();
     // Goes back to an earlier position, `target`, at once, as many steps as it takes:
     // what stepping over a whole call undoes. Afterwards `undone()` is
     // empty, since more than one step's effects go: ask for the values.
     bool stepBackTo(std::uint64_t target);
+    // The program has ended or stopped at a run-time error.
+    bool isOver() const;
     // The step shown at the current position; a default step before any.
     const pascal::Step &current() const { return m_current; }
     const pascal::Step &undone() const { return m_undone; }

@@ -54,7 +54,7 @@ std::variant<ProgramSource, QString> readProgramFile(const QString &path)
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!info.exists())
-        return QStringLiteral("Файла %1 нет.").arg(quoted(path));
+        return QStringLiteral("Файла %1 нет.").arg(quoted(name));
     if (info.isDir())
         return QStringLiteral("%1 — это папка, а не файл программы.").arg(quoted(name));
     // A named pipe or a device would keep the window waiting for bytes

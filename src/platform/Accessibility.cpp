@@ -115,6 +115,12 @@ QAccessibleInterface *classicControlAccessible(const QString &className, QObject
     if (className == QLatin1String("TLabel"))
         if (auto *label = qobject_cast<TLabel *>(object))
             return new LabelAccessible(label);
+    // A form made from a plain widget is a window to a screen reader, as a
+    // dialog is; Qt would present it as a blank client area (a "filler").
+    // Asked only where no more particular class of it was answered.
+    if (className == QLatin1String("QWidget") && object->isWidgetType())
+        if (auto *widget = static_cast<QWidget *>(object); widget->isWindow())
+            return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 bool holds(const QLayout *layout, const QWidget *widget)
@@ -64,6 +66,32 @@ void TLabel::setAlignment(TAlignment alignment)
 {
     m_alignment = alignment;
     update();
+}
+
+void TLabel::setWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    update();
+}
+
+namespace {
+
+int wrappedFlags(TAlignment alignment)
+{
+    const int across = alignment == TAlignment::RightJustify ? Qt::AlignRight
+                       : alignment == TAlignment::Center     ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft;
+    return across | Qt::AlignTop | Qt::TextWordWrap;
+}
+
+} // namespace
+
+int TLabel::wrappedHeight(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const QRect room(0, 0, std::max(1, width - margins.left() - margins.right()), QWIDGETSIZE_MAX);
+    return QFontMetrics(font()).boundingRect(room, wrappedFlags(m_alignment), caption()).height()
+           + margins.top() + margins.bottom();
 }
 
 QSize TLabel::sizeHint() const
@@ -124,6 +152,10 @@ void TLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!m_transparent)
         painter.fillRect(rect(), toQColor(color()));
+    if (m_wordWrap) {
+        paintWrapped(painter);
+        return;
+    }
 
     // The line box as the classic platform lays it out: the baseline sits at
     // its ascent from the top, whatever ascent Qt reports for the font.
@@ -151,6 +183,20 @@ void TLabel::paintEvent(QPaintEvent *)
         painter.setPen(systemColor(QPalette::Dark));
     }
     painter.drawText(origin, caption());
+}
+
+void TLabel::paintWrapped(QPainter &painter)
+{
+    const QRect area = contentsRect();
+    const int flags = wrappedFlags(m_alignment);
+    if (isEnabled()) {
+        painter.setPen(toQColor(fontColor()));
+    } else {
+        painter.setPen(systemColor(QPalette::Light));
+        painter.drawText(area.translated(1, 1), flags, caption());
+        painter.setPen(systemColor(QPalette::Dark));
+    }
+    painter.drawText(area, flags, caption());
 }
 
 void alignTop(QWidget *control, QWidget *parent)

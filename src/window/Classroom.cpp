@@ -147,9 +147,7 @@ void clickIfEnabled(QAbstractButton *button)
 
 Classroom::Classroom(TForm1 &form) : m_form(form)
 {
-    m_form.bbStart->setToolTip(QStringLiteral("Начать по шагам — F5, Page Down, →"));
-    m_form.bbNext->setToolTip(
-        QStringLiteral("Следующий шаг — Page Down, →\nШаг назад — Page Up, ←, Backspace"));
+    showToolTips();
     m_form.bbStop->setToolTip(QStringLiteral("Остановить — Esc"));
     m_form.bbAuto->setToolTip(autoToolTip(m_form.autoInterval()));
     m_form.bbPauseAuto->setToolTip(QStringLiteral("Пауза и продолжение — B, «.»"));
@@ -179,11 +177,25 @@ Classroom::~Classroom()
     qApp->removeEventFilter(this);
 }
 
+void Classroom::showToolTips()
+{
+    const QString back = QStringLiteral("Шаг назад — Page Up, ←, Backspace");
+    if (!m_form.showsOwnProgram()) {
+        m_form.bbStart->setToolTip(QStringLiteral("Начать по шагам — F5, Page Down, →"));
+        m_form.bbNext->setToolTip(QStringLiteral("Следующий шаг — Page Down, →\n") + back);
+        return;
+    }
+    // An own program's result stays after its end: Page Down no longer
+    // begins a new run then, and the run can be looked at again.
+    m_form.bbStart->setToolTip(
+        QStringLiteral("Начать по шагам — F5 (Page Down, → — до первого запуска)"));
+    m_form.bbNext->setToolTip(QStringLiteral("Следующий шаг — Page Down, →\n") + back
+                              + QStringLiteral("\nПосле конца программы результат остаётся: "
+                                               "шаги назад и снова вперёд до конца"));
+}
+
 void Classroom::stepBack()
 {
-    // A run that has ended cannot be gone back into.
-    if (!isRunning(m_form.runState()))
-        return;
     if (m_form.isAuto())
         clickIfEnabled(m_form.bbPauseAuto);
     m_form.stepBack();
@@ -233,7 +245,7 @@ bool Classroom::handleKey(QWidget *receiver, const QKeyEvent &key)
         return true;
     switch (action) {
     case KeyAction::Next:
-        clickIfEnabled(isRunning(m_form.runState()) ? m_form.bbNext : m_form.bbStart);
+        clickIfEnabled(m_form.nextStartsRun() ? m_form.bbStart : m_form.bbNext);
         break;
     case KeyAction::Back: stepBack(); break;
     case KeyAction::Into:

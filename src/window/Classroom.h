@@ -16,7 +16,8 @@ class TForm1;
 // | Keys                     | Action                                        |
 // |--------------------------|-----------------------------------------------|
 // | Page Down, Right         | Next; when idle, Start                        |
-// | Page Up, Left, Backspace | step back (in automatic mode Pause first)     |
+// | Page Up, Left, Backspace | step back (in automatic mode Pause first);    |
+// |                          | after an own program's end, into its run      |
 // | F5                       | Start                                         |
 // | Escape                   | Stop                                          |
 // | B, "."                   | Pause; when idle, Auto                        |
@@ -50,7 +51,9 @@ class TForm1;
 // and each clicks its button only when that button is enabled, so a key does
 // exactly what the click does. Where a key stands for one button or another,
 // the run's state chooses: when no run goes on Page Down starts one and B
-// begins automatic mode. Keys held down with Ctrl, Alt or Meta, but
+// begins automatic mode; but after an own program's end, whose result stays
+// for the class, Page Down starts nothing (Start and F5 do), and the ended
+// run can be stepped back into. Keys held down with Ctrl, Alt or Meta, but
 // for those above, and every key on the second tab, but Ctrl+O, Ctrl+L,
 // Ctrl+N, Ctrl+S and Ctrl+Shift+S, keep their ordinary meaning. Enter presses the
 // focused button, as Space does. When a button the focus was on is disabled
@@ -74,6 +77,9 @@ public:
     // What Page Up does: leaves automatic mode as Pause does, then shows the
     // previous step. Nothing when no run goes on or on the run's first step.
     void stepBack();
+    // Start's and Next's tooltips name their keys as they act for the
+    // program shown; the window calls it when it shows another.
+    void showToolTips();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

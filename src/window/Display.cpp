@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 
+#include "OwnListing.h"
 #include "platform/Colors.h"
 
 #include <QScrollBar>
@@ -19,23 +20,26 @@ using namespace Graphics;
 
 void TForm1::HighlightLine(int N)
 {
-    for (TLabel *line : ACodeString)
-        line->setColor(clWhite);
-    if (N >= 1 && N <= int(ACodeString.size()))
-        ACodeString[std::size_t(N - 1)]->setColor(clCurrentLine);
+    const int lines = listingLineCount();
+    for (int m = 1; m <= lines; ++m)
+        setLineBackground(m, clWhite);
+    if (N >= 1 && N <= lines)
+        setLineBackground(N, clCurrentLine);
 }
 
 void TForm1::MarkLines(const TLineSet &Lines)
 {
-    for (int m = 1; m <= int(ACodeString.size()); ++m)
-        ACodeString[std::size_t(m - 1)]->setFontColor(Lines.contains(m) ? clMarked : clBlack);
+    const int lines = listingLineCount();
+    for (int m = 1; m <= lines; ++m)
+        setLineLetters(m, Lines.contains(m) ? clMarked : clBlack);
 }
 
 void TForm1::TintLines(const TLineSet &Lines)
 {
-    for (int m = 1; m <= int(ACodeString.size()); ++m)
+    const int lines = listingLineCount();
+    for (int m = 1; m <= lines; ++m)
         if (Lines.contains(m))
-            ACodeString[std::size_t(m - 1)]->setFontColor(clTinted);
+            setLineLetters(m, clTinted);
 }
 
 void TForm1::ShowValue(TControl *Panel, const QString &Text, bool Highlight)
@@ -69,32 +73,74 @@ void TForm1::PaintCell(int Row, int Col, TColor Color)
 void TForm1::HighlightError(int N)
 {
     HighlightLine(0);
-    if (N >= 1 && N <= int(ACodeString.size()))
-        ACodeString[std::size_t(N - 1)]->setColor(clErrorLine);
+    if (N >= 1 && N <= listingLineCount())
+        setLineBackground(N, clErrorLine);
 }
 
 void TForm1::HighlightCallers(const TLineSet &Lines)
 {
-    for (int m = 1; m <= int(ACodeString.size()); ++m) {
-        TLabel *line = ACodeString[std::size_t(m - 1)];
-        if (Lines.contains(m) && line->color() != clCurrentLine)
-            line->setColor(clCallerLine);
-    }
+    for (int m = 1; m <= listingLineCount(); ++m)
+        if (Lines.contains(m) && listingLine(m).background != clCurrentLine)
+            setLineBackground(m, clCallerLine);
 }
 
 void TForm1::ShowLineInView(int N)
 {
-    if (N < 1 || N > int(ACodeString.size()))
+    if (!m_ownListing || N < 1 || N > m_ownListing->lineCount())
         return;
-    const TLabel *line = ACodeString[std::size_t(N - 1)];
+    // The line with two lines of context above and below it, as far as the
+    // listing has them; nothing moves while that is all in view.
+    constexpr int context = 2;
+    const int offset = m_ownListing->mapTo(Panel8, QPoint(0, 0)).y();
+    const QRect line = m_ownListing->lineRect(N).translated(0, offset);
+    const QRect wanted =
+        m_ownListing->lineRect(std::max(1, N - context))
+            .united(m_ownListing->lineRect(std::min(m_ownListing->lineCount(), N + context)))
+            .translated(0, offset);
     QScrollBar *scroll = ScrollBox1->verticalScrollBar();
-    const int top = line->mapTo(Panel8, QPoint(0, 0)).y();
-    const int bottom = top + line->height();
     const int shown = ScrollBox1->viewport()->height();
-    if (top < scroll->value())
-        scroll->setValue(top);
-    else if (bottom > scroll->value() + shown)
-        scroll->setValue(bottom - shown);
+    const int top = scroll->value();
+    if (wanted.top() >= top && wanted.bottom() < top + shown)
+        return;
+    if (wanted.height() > shown) {
+        // Too low a view for the context: the line in its middle.
+        scroll->setValue(line.center().y() - shown / 2);
+    } else if (wanted.top() < top) {
+        scroll->setValue(wanted.top());
+    } else {
+        scroll->setValue(wanted.bottom() + 1 - shown);
+    }
+}
+
+int TForm1::listingLineCount() const
+{
+    return m_ownListing ? m_ownListing->lineCount() : int(ACodeString.size());
+}
+
+TForm1::ListingLine TForm1::listingLine(int N) const
+{
+    if (m_ownListing)
+        return {m_ownListing->text(N), m_ownListing->background(N), m_ownListing->letters(N)};
+    if (N < 1 || N > int(ACodeString.size()))
+        return {};
+    const TLabel *line = ACodeString[std::size_t(N - 1)];
+    return {line->caption(), line->color(), line->fontColor()};
+}
+
+void TForm1::setLineBackground(int N, TColor colour)
+{
+    if (m_ownListing)
+        m_ownListing->setBackground(N, colour);
+    else
+        ACodeString[std::size_t(N - 1)]->setColor(colour);
+}
+
+void TForm1::setLineLetters(int N, TColor colour)
+{
+    if (m_ownListing)
+        m_ownListing->setLetters(N, colour);
+    else
+        ACodeString[std::size_t(N - 1)]->setFontColor(colour);
 }
 
 void TForm1::clearScreen()

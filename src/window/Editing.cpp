@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 
+#include "OwnListing.h"
 #include "ProgramEditor.h"
 #include "ProgramFiles.h"
 #include "ownprogram/ProgramDocument.h"
@@ -137,13 +138,22 @@ void TForm1::makeEditor()
 
 int TForm1::listingLineAt(const QPoint &inPanel8) const
 {
-    if (ACodeString.empty())
+    const int lines = listingLineCount();
+    if (lines == 0)
         return 1;
     // The rows are alike and stacked from the top.
-    const TLabel *first = ACodeString.front();
-    const int top = first->mapTo(Panel8, QPoint(0, 0)).y();
-    const int row = (inPanel8.y() - top) / std::max(1, first->height());
-    return std::clamp(row + 1, 1, int(ACodeString.size()));
+    int top = 0;
+    int rowHeight = 1;
+    if (m_ownListing) {
+        top = m_ownListing->mapTo(Panel8, m_ownListing->lineRect(1).topLeft()).y();
+        rowHeight = m_ownListing->rowHeight();
+    } else {
+        const TLabel *first = ACodeString.front();
+        top = first->mapTo(Panel8, QPoint(0, 0)).y();
+        rowHeight = first->height();
+    }
+    const int row = (inPanel8.y() - top) / std::max(1, rowHeight);
+    return std::clamp(row + 1, 1, lines);
 }
 
 void TForm1::beginEditing(int line)
@@ -155,10 +165,10 @@ void TForm1::beginEditing(int line)
     PageControl1->setCurrentIndex(0);
     // The line the teacher looks at: the one about to run, or the error's.
     int marked = 0;
-    for (std::size_t n = 0; n < ACodeString.size() && marked == 0; ++n)
-        if (ACodeString[n]->color() == Graphics::clCurrentLine
-            || ACodeString[n]->color() == Graphics::clErrorLine)
-            marked = int(n) + 1;
+    for (int n = 1; n <= listingLineCount() && marked == 0; ++n)
+        if (const TColor background = listingLine(n).background;
+            background == Graphics::clCurrentLine || background == Graphics::clErrorLine)
+            marked = n;
     const int firstInView = listingLineAt({0, ScrollBox1->verticalScrollBar()->value()});
     if (line <= 0)
         line = marked > 0 ? marked : firstInView;

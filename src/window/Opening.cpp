@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 
+#include "Classroom.h"
 #include "MemoryArea.h"
 #include "OwnProgram.h"
 #include "ProgramEditor.h"
@@ -120,16 +121,11 @@ bool TForm1::openProgram(const ProgramSource &source)
 
     Memo1->setPlainText(source.text);
     buildListing();
-    if (!ACodeString.empty()) {
-        // Wide enough for the largest line number, never narrower than the
-        // lesson's.
-        NPanel->setFixedWidth(numberColumnWidth(ACodeString.back()->font(), int(ACodeString.size()),
-                                                m_lessonNumberWidth));
-    }
     // At least as tall as the listing, and taller where the box is: a short
     // listing stays white down to the button bar.
     Panel8->setMaximumHeight(QWIDGETSIZE_MAX);
     ScrollBox1->verticalScrollBar()->setValue(0);
+    ScrollBox1->horizontalScrollBar()->setValue(0);
     clearScreen();
     HighlightLine(0);
     MarkLines({});
@@ -140,11 +136,12 @@ bool TForm1::openProgram(const ProgramSource &source)
         replaceMemoryArea(new MemoryArea({}, Panel2));
         // An error at the very end (a missing "end.") is past the last row
         // of the listing: the last row is where the text stops short.
-        const int errorLine = std::min(error->line, int(ACodeString.size()));
+        const int errorLine = std::min(error->line, listingLineCount());
         HighlightError(errorLine);
         addLine(error->text());
         // Nothing to run: no button.
         setRunState(RunState::Idle);
+        m_classroom->showToolTips();
         layOutNow();
         ShowLineInView(errorLine);
         return true;
@@ -155,6 +152,7 @@ bool TForm1::openProgram(const ProgramSource &source)
     m_source = m_own.get();
     m_own->showInitialValues();
     setRunState(RunState::Idle);
+    m_classroom->showToolTips();
     layOutNow();
     return true;
 }
@@ -162,7 +160,9 @@ bool TForm1::openProgram(const ProgramSource &source)
 void TForm1::layOutNow()
 {
     // The new listing, memory area and task line are laid out before the
-    // first step, so that the listing can be scrolled to a line at once.
+    // first step, so that the listing can be scrolled to a line at once,
+    // in the window's room as the program shown has it.
+    arrangeRoom();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
@@ -210,13 +210,13 @@ void TForm1::restoreLesson()
     m_task = m_lessonTask;
     updateTaskLine();
     Memo1->setPlainText(m_lessonText);
-    NPanel->setFixedWidth(m_lessonNumberWidth);
     buildListing();
     ScrollBox1->verticalScrollBar()->setValue(0);
     clearScreen();
     // As the window starts.
     m_lesson->showAtStart();
     setRunState(RunState::Idle);
+    m_classroom->showToolTips();
     layOutNow();
 }
 

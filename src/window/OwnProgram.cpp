@@ -46,6 +46,9 @@ void OwnProgram::start()
     m_run.start();
     m_errorLine = 0;
     m_leaps.clear();
+    m_undoneLeaps.clear();
+    m_ended = false;
+    m_endShown = false;
     // Every box "?!" again, but for what the program declares with a value.
     m_display.clearScreen();
     m_display.MarkLines({});
@@ -139,26 +142,37 @@ bool OwnProgram::stepBack()
         if (m_run.position() == 0)
             return false;
         m_input.end();
-    } else if (!m_leaps.empty() && m_leaps.back().landing == m_run.position()) {
+    } else if (!m_leaps.empty() && m_leaps.back().landing == m_run.position() && !m_run.isOver()) {
         // A call stepped over goes back as the one step it was taken as.
         if (!m_run.stepBackTo(m_leaps.back().origin))
             return false;
         m_leaps.pop_back();
         showAllValues();
-    } else {
-        if (!m_run.stepBack())
-            return false;
-        for (const pascal::Access &written : m_run.undone().written) {
-            if (m_run.hasValue(written.where))
-                m_memory.showValue(written.where, m_run.value(written.where));
-            else
-                m_memory.showUnknown(written.where);
-        }
+        showScreenAndPosition();
+        return true;
+    } else if (!m_run.stepBack()) {
+        return false;
     }
+    showSteppedBack();
+    return true;
+}
+
+void OwnProgram::showSteppedBack()
+{
+    for (const pascal::Access &written : m_run.undone().written) {
+        if (m_run.hasValue(written.where))
+            m_memory.showValue(written.where, m_run.value(written.where));
+        else
+            m_memory.showUnknown(written.where);
+    }
+    showScreenAndPosition();
+}
+
+void OwnProgram::showScreenAndPosition()
+{
     // What the program wrote, without what was typed or a refusal of it.
     m_display.setScreenText(screenTextOf(m_run.output()));
     showPosition(m_run.current());
-    return true;
 }
 
 void OwnProgram::showAllValues()
@@ -183,6 +197,16 @@ void OwnProgram::stop()
         m_display.setScreenText(m_input.screenWithoutInput());
         m_input.end();
     }
+    if (!m_ended) {
+        m_ended = true;
+        m_endedByItself = m_run.isOver();
+        m_endPosition = m_run.position();
+        m_screenAtStop = m_display.screenText();
+    } else if (!m_endedByItself) {
+        // Back at a Stop from a step before it: the screen as Stop left it.
+        m_display.setScreenText(m_screenAtStop);
+    }
+    m_endShown = true;
     // The values stay for the class to look at; Start shows "?!" again.
     m_memory.paintAllNormal(false);
     m_painted.clear();
@@ -191,6 +215,59 @@ void OwnProgram::stop()
         m_display.HighlightError(m_errorLine);
         m_display.ShowLineInView(m_errorLine);
     }
+}
+
+bool OwnProgram::reviewBack()
+{
+    if (!m_ended)
+        return false;
+    if (!m_endShown) {
+        if (!m_leaps.empty() && m_leaps.back().landing == m_run.position()) {
+            // A call stepped over goes back as the one step it was taken as,
+            // here as while the run went.
+            if (!m_run.stepBackTo(m_leaps.back().origin))
+                return false;
+            m_undoneLeaps.push_back(m_leaps.back());
+            m_leaps.pop_back();
+            showAllValues();
+            showScreenAndPosition();
+            return true;
+        }
+        if (!m_run.stepBack())
+            return false;
+    } else if (m_endedByItself) {
+        // From the end or the error back to the last step before it.
+        if (!m_run.stepBack())
+            return false;
+    } else if (m_endPosition == 0) {
+        return false; // stopped before a first step was shown
+    } else {
+        // From Stop back to the step it stopped at: nothing to undo.
+        m_display.setScreenText(screenTextOf(m_run.output()));
+        showPosition(m_run.current());
+        m_endShown = false;
+        return true;
+    }
+    m_endShown = false;
+    showSteppedBack();
+    return true;
+}
+
+StepSource::Outcome OwnProgram::reviewForward()
+{
+    if (!isReviewing())
+        return Outcome::None;
+    // The run takes the way it took, with the same values and input: as far
+    // as the end if it ended by itself, else as far as where Stop came.
+    if (m_endedByItself || m_run.position() < m_endPosition) {
+        if (!m_undoneLeaps.empty() && m_undoneLeaps.back().origin == m_run.position()) {
+            const std::uint64_t landing = m_undoneLeaps.back().landing;
+            m_undoneLeaps.pop_back();
+            return stepUntil([this, landing](const Step &) { return m_run.position() >= landing; });
+        }
+        return step();
+    }
+    return Outcome::Ended;
 }
 
 void OwnProgram::typeInput(const QString &text)

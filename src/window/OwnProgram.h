@@ -47,6 +47,10 @@ public:
     Outcome step() override;
     bool stepBack() override;
     void stop() override;
+    bool keepsEndedRun() const override { return true; }
+    bool isReviewing() const override { return m_ended && !m_endShown; }
+    bool reviewBack() override;
+    Outcome reviewForward() override;
 
     // Whether the program declares procedures or functions: only then are
     // there calls to step over or out of.
@@ -87,6 +91,10 @@ private:
     void showWrittenValues(const pascal::Step &step);
     void paintStepColours(const pascal::Step &step);
     void waitForInput();
+    // Shows the step the run stands at after going back: its position, and
+    // what the program wrote up to it.
+    void showSteppedBack();
+    void showScreenAndPosition();
 
     WindowDisplay &m_display;
     MemoryArea &m_memory;
@@ -103,7 +111,23 @@ private:
         std::uint64_t origin = 0;
     };
     std::vector<Leap> m_leaps;
+    // Leaps gone back over while looking back at a finished run, newest
+    // last: forward again takes each as the one step it was.
+    std::vector<Leap> m_undoneLeaps;
     // The line of a run-time error that ended the run, marked once the run
     // has stopped; 0 for none.
     int m_errorLine = 0;
+
+    // The run has ended and is kept for the class to look at, until the
+    // next run begins.
+    bool m_ended = false;
+    // Its end is what the window shows, not a step back into it.
+    bool m_endShown = false;
+    // The end came from the program, at its end or a run-time error, which
+    // the run reaches again going forward; else from Stop, at this position.
+    bool m_endedByItself = false;
+    std::uint64_t m_endPosition = 0;
+    // The screen at a Stop, under the end message: shown again on coming
+    // back to it.
+    QString m_screenAtStop;
 };

@@ -33,6 +33,23 @@ public:
     // The run is over, ended by Stop or by itself: its display at rest.
     // The window then writes the end message under it.
     virtual void stop() = 0;
+
+    // A run that has ended, by itself or by Stop, and what is left of it.
+    // The lesson keeps nothing: its end puts "?!" back, and the next run
+    // begins anew. An own program keeps its finished run for the class to
+    // look at: stepping back goes into it, the end counting as one step,
+    // and stepping forward again leads back to the end.
+    virtual bool keepsEndedRun() const = 0;
+    // Whether a step back into the ended run is shown, from which a step
+    // forward leads on towards the end.
+    virtual bool isReviewing() const = 0;
+    // One step back into the ended run; false, changing nothing, on its
+    // first step or where nothing is kept.
+    virtual bool reviewBack() = 0;
+    // One step forward within the ended run: Taken, or Ended on coming back
+    // to the end, which the window then shows as it did the first time
+    // (stop(), then the end message); None when not reviewing.
+    virtual Outcome reviewForward() = 0;
 };
 
 // The built-in lesson as a step source.
@@ -45,6 +62,10 @@ public:
     Outcome step() override;
     bool stepBack() override;
     void stop() override;
+    bool keepsEndedRun() const override { return false; }
+    bool isReviewing() const override { return false; }
+    bool reviewBack() override { return false; }
+    Outcome reviewForward() override { return Outcome::None; }
 
 private:
     Lesson &m_lesson;

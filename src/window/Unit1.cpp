@@ -6,6 +6,7 @@
 
 #include "Classroom.h"
 #include "MemoryArea.h"
+#include "OwnListing.h"
 #include "OwnProgram.h"
 #include "ProgramFiles.h"
 #include "StepSource.h"
@@ -41,18 +42,24 @@ int clockSeededRandom(int range)
 }
 
 // Keeps a tab sheet's client area at the size the window was laid out for,
-// 979 × 644, whatever the style's page frame: a thinner frame than the
-// classic four pixels leaves the rest as a margin around the sheet's
-// contents, so that every panel keeps its designed size.
+// 979 × 644 in the lesson's window, whatever the style's page frame: a
+// thinner frame than the classic four pixels leaves the rest as a margin
+// around the sheet's contents, so that every panel keeps its designed size.
+// In a window enlarged for an own program the area grows with the window.
 class DesignedSheetArea : public QObject
 {
 public:
-    explicit DesignedSheetArea(QWidget *sheet) : QObject(sheet) { sheet->installEventFilter(this); }
+    DesignedSheetArea(QWidget *sheet, QSize classicFrame)
+        : QObject(sheet), m_classicFrame(classicFrame)
+    {
+        sheet->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize) {
             auto *sheet = static_cast<QWidget *>(watched);
+            const QSize designed = sheet->window()->size() - m_classicFrame;
             const int extraWidth = std::max(0, sheet->width() - designed.width());
             const int extraHeight = std::max(0, sheet->height() - designed.height());
             sheet->setContentsMargins(extraWidth / 2, extraHeight / 2, extraWidth - extraWidth / 2,
@@ -62,7 +69,8 @@ public:
     }
 
 private:
-    static constexpr QSize designed{979, 644};
+    // What the classic tabs and page frame take of the window.
+    QSize m_classicFrame;
 };
 
 // A label would draw a tab as one blank; a teacher's program indented with
@@ -86,9 +94,7 @@ QString withTabsExpanded(const QString &line)
 } // namespace
 
 TForm1::TForm1(RandomSource randomSource, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint),
+    : QWidget(parent, lessonWindowFlags()),
       m_random(randomSource ? std::move(randomSource) : RandomSource(clockSeededRandom))
 {
     setFont(defaultControlFont());
@@ -96,7 +102,13 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     // The layout gives the size; the user cannot change it.
     setFixedSize(size());
     for (int page = 0; page < PageControl1->count(); ++page)
-        new DesignedSheetArea(PageControl1->widget(page));
+        new DesignedSheetArea(PageControl1->widget(page), size() - designedSheet);
+    m_lessonRoom = {size(),
+                    ScrollBox1->minimumWidth(),
+                    Panel5->minimumHeight(),
+                    Panel7->minimumHeight(),
+                    Panel7Layout->contentsMargins(),
+                    Label4->font()};
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -115,7 +127,6 @@ TForm1::TForm1(RandomSource randomSource, QWidget *parent)
     m_lessonTask = Label4->caption();
     m_task = m_lessonTask;
     m_lessonText = Memo1->toPlainText();
-    m_lessonNumberWidth = NPanel->minimumWidth();
     m_lessonMemory = {Label2,  Label5, Label20, Label21, Label18, Label10, Label11, Label12,
                       Label13, za11,   za12,    za13,    za14,    za15,    za21,    za22,
                       za23,    za24,   za25,    za31,    za32,    za33,    za34,    za35,
@@ -174,13 +185,30 @@ void TForm1::buildListing()
     // against every row before them, a time growing with the square of the
     // length: the panel is hidden meanwhile and shows the new rows at once.
     const bool onScreen = Panel8->isVisible();
-    if (onScreen)
+    if (onScreen && !ACodeString.empty())
         Panel8->hide();
 
     // The rows of the program shown before, if any.
     for (TLabel *line : ACodeString)
         delete line;
+    ACodeString.clear();
     qDeleteAll(NPanel->findChildren<TLabel *>(Qt::FindDirectChildrenOnly));
+    if (m_showsOwn) {
+        if (onScreen)
+            Panel8->show();
+        buildOwnListing();
+        return;
+    }
+    if (onScreen)
+        Panel8->hide();
+    if (m_ownListing) {
+        delete m_ownListing;
+        m_ownListing = nullptr;
+        Panel8Layout->setContentsMargins(1, 1, 1, 1);
+        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QWidget *column : {NPanel, Panel1, CodePanel})
+            column->show();
+    }
 
     const TStrings lessonText(Memo1);
     const int n = lessonText.Count();
@@ -221,6 +249,32 @@ void TForm1::buildListing()
         Panel8->show();
 }
 
+void TForm1::buildOwnListing()
+{
+    if (!m_ownListing) {
+        for (QWidget *column : {NPanel, Panel1, CodePanel})
+            column->hide();
+        m_ownListing = new OwnListing(Panel8);
+        // The listing lies over the panel's upper edge, into which the
+        // first line's tallest letters may reach.
+        Panel8Layout->setContentsMargins(1, 0, 1, 1);
+        Panel8Layout->addWidget(m_ownListing);
+        // A line longer than the listing is wide is read by scrolling.
+        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_ownListing->show();
+    }
+    const QString text = Memo1->toPlainText();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // The break after the last line ends it; no line follows.
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    for (QString &line : lines)
+        line = withTabsExpanded(line);
+    m_ownListing->setLines(std::move(lines));
+    // As the lesson's: the rows and a white strip below them.
+    Panel8->setFixedHeight(m_ownListing->lineCount() * m_ownListing->rowHeight() + 20);
+}
+
 void TForm1::setRunState(RunState state)
 {
     m_state = state;
@@ -236,13 +290,18 @@ void TForm1::setRunState(RunState state)
     // Start; in automatic mode, as after Auto. Pause switches only bbNext
     // between the two. A run waiting for input keeps its mode's buttons;
     // a program with an error, which cannot run, has none. While the
-    // program is edited, Start and Auto run what was typed.
+    // program is edited, Start and Auto run what was typed. An ended run
+    // that is looked at again from a step before its end goes on towards
+    // it with Next.
     static constexpr ButtonStates idle{true, false, false, true, false};
+    static constexpr ButtonStates reviewing{true, true, false, true, false};
     static constexpr ButtonStates byHand{false, true, true, false, true};
     static constexpr ButtonStates automatic{false, false, true, false, true};
     static constexpr ButtonStates none{false, false, false, false, false};
+    const bool review = state == RunState::Ended && m_source && m_source->isReviewing();
     const ButtonStates &buttons = m_editing            ? idle
                                   : !m_source          ? none
+                                  : review             ? reviewing
                                   : !isRunning(state)  ? idle
                                   : isAutomatic(state) ? automatic
                                                        : byHand;
@@ -283,6 +342,13 @@ void TForm1::makeCallButtons()
 
 void TForm1::takeStep(Stepping how)
 {
+    if (m_source && m_state == RunState::Ended) {
+        // Within an ended run looked at again, on towards its end.
+        if (m_source->reviewForward() == StepSource::Outcome::Ended)
+            showEnd();
+        setRunState(RunState::Ended);
+        return;
+    }
     // While the program waits for its input only Enter goes on.
     if (!m_source || !isRunning(m_state) || isWaitingForInput())
         return;
@@ -364,13 +430,31 @@ void TForm1::bbStopClick()
 {
     // The timer goes off first, so that a tick already due cannot step on.
     setRunState(RunState::Ended);
+    showEnd();
+}
+
+void TForm1::showEnd()
+{
     if (m_source)
         m_source->stop();
     addLine(endMessage());
 }
 
+bool TForm1::nextStartsRun() const
+{
+    return m_state == RunState::Idle
+           || (m_state == RunState::Ended && m_source && !m_source->keepsEndedRun());
+}
+
 bool TForm1::stepBack()
 {
+    if (m_source && m_state == RunState::Ended) {
+        if (!m_source->reviewBack())
+            return false;
+        // Next now leads on towards the end.
+        setRunState(RunState::Ended);
+        return true;
+    }
     if (!m_source || !isRunning(m_state) || !m_source->stepBack())
         return false;
     // Back to the step before the read: the run no longer waits.
@@ -417,15 +501,23 @@ void TForm1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void TForm1::updateTaskLine()
+QString TForm1::speedNote() const
 {
     const int interval = autoInterval();
-    if (interval == designedInterval) {
-        Label4->setCaption(m_task);
+    if (interval == designedInterval)
+        return {};
+    const QString seconds = QString::number(interval / 1000.0).replace('.', ',');
+    return QStringLiteral("   (авто: шаг в %1 с)").arg(seconds);
+}
+
+void TForm1::updateTaskLine()
+{
+    // An own program's task line is laid out with the window's room.
+    if (m_showsOwn) {
+        shareRoom();
         return;
     }
-    const QString seconds = QString::number(interval / 1000.0).replace('.', ',');
-    Label4->setCaption(QStringLiteral("%1   (авто: шаг в %2 с)").arg(m_task, seconds));
+    Label4->setCaption(m_task + speedNote());
 }
 
 void TForm1::setAutoInterval(int milliseconds)

@@ -36,6 +36,7 @@ class Classroom;
 class LeftOverProgram;
 class LessonSource;
 class MemoryArea;
+class OwnListing;
 class OwnProgram;
 class ProgramDocument;
 class ProgramEditor;
@@ -90,8 +91,22 @@ public:
 
     // The built-in lesson: its state and its variables x_i, x_j, x_k and A.
     const Lesson &lesson() const { return *m_lesson; }
-    // The code label of every listing line; element n − 1 belongs to line n.
+    // The code label of every line of the lesson's listing; element n − 1
+    // belongs to line n. Empty while an own program is shown, whose listing
+    // draws its rows itself (ownListing()).
     const std::vector<TLabel *> &codeLines() const { return ACodeString; }
+    // What the listing shows of line N, counted from 1, for the lesson and
+    // an own program alike: its text, its background and its letters.
+    struct ListingLine
+    {
+        QString text;
+        TColor background = Graphics::clWhite;
+        TColor letters = Graphics::clBlack;
+    };
+    int listingLineCount() const;
+    ListingLine listingLine(int N) const;
+    // An own program's listing; nullptr for the lesson.
+    OwnListing *ownListing() const { return m_ownListing; }
 
     // Where the run stands.
     RunState runState() const { return m_state; }
@@ -99,8 +114,13 @@ public:
     bool isWaitingForInput() const { return ::isWaitingForInput(m_state); }
     // What Page Up does once automatic mode is left: shows what the window
     // showed one step earlier in this run; nothing, returning false, on the
-    // run's first step or when no run goes on.
+    // run's first step or when no run goes on. After an own program's run
+    // has ended, it steps back into that run (Next then leads on to its
+    // end again); the lesson's end keeps nothing to go back to.
     bool stepBack();
+    // Whether Page Down begins a run rather than stepping one: before the
+    // first run, and after the lesson's end, which keeps nothing to look at.
+    bool nextStartsRun() const;
 
     // A teacher's own program in place of the lesson. Each way of opening
     // one refuses what is not a program with a message box, leaving the
@@ -124,6 +144,9 @@ public:
     // Back to the built-in lesson, as the window starts (Ctrl+L), its
     // original text whatever was edited.
     void showLesson();
+    // A teacher's own program is shown rather than the lesson.
+    bool showsOwnProgram() const { return m_showsOwn; }
+
     // A new program from a short template, to be written at once (Ctrl+N).
     void newProgram();
 
@@ -184,6 +207,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // With unsaved changes the window stays until they are settled.
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -197,7 +221,8 @@ private:
     // The run's state, and with it the buttons' enabling; the timer goes off
     // in any state but automatic stepping.
     void setRunState(RunState state);
-    // The listing's rows, built from the program text on the second tab.
+    // The listing's rows, built from the program text on the second tab:
+    // the lesson's labels, or an own program's listing.
     void buildListing();
     // The next step of the program shown, and what the run does after it:
     // one step, or for an own program over or out of a call.
@@ -205,6 +230,12 @@ private:
     void takeStep(Stepping how = Stepping::Into);
     // The call buttons, for a program with subprograms only.
     void makeCallButtons();
+    void buildOwnListing();
+    void setLineBackground(int N, TColor colour);
+    void setLineLetters(int N, TColor colour);
+    // The run's end as Stop and the program's end show it: the display at
+    // rest, and the end message under the screen's text.
+    void showEnd();
 
     // The display operations (WindowDisplay), in Display.cpp: every change a
     // program's step makes to the listing, the memory area and the screen
@@ -244,7 +275,21 @@ private:
     void replaceMemoryArea(MemoryArea *area);
     void layOutNow();
     void updateTaskLine();
+    // What the task line adds while automatic mode's interval is not the
+    // designed one; empty while it is.
+    QString speedNote() const;
     void showRefusal(const QString &message);
+
+    // The window's room (Room.cpp): the lesson's fixed window, or one that
+    // an own program may enlarge, its middle shared out by planRoom().
+    void arrangeRoom();
+    void useLessonRoom();
+    void useOwnRoom();
+    void shareRoom();
+    static Qt::WindowFlags lessonWindowFlags();
+
+    // The tab sheet's client area in the lesson's window.
+    static constexpr QSize designedSheet{979, 644};
 
     // Editing (Editing.cpp).
     void setUpEditing();
@@ -270,6 +315,7 @@ private:
                        std::size_t next);
 
     std::vector<TLabel *> ACodeString;
+    OwnListing *m_ownListing = nullptr;
     // The lesson's random values, until FormCreate hands them to it.
     RandomSource m_random;
     bool m_centred = false;
@@ -286,9 +332,21 @@ private:
     QString m_lessonCaption;
     QString m_lessonTask;
     QString m_lessonText;
-    int m_lessonNumberWidth = 0;
     std::vector<QWidget *> m_lessonMemory;
     QString m_task;
+
+    // What the lesson's window has where an own program's changes it.
+    struct LessonRoom
+    {
+        QSize window;
+        int listingWidth = 0;
+        int screenHeight = 0;
+        int taskHeight = 0;
+        QMargins taskMargins;
+        QFont taskFont;
+    };
+    LessonRoom m_lessonRoom;
+    bool m_ownRoom = false;
 
     bool m_showsOwn = false;
     MemoryArea *m_memory = nullptr;
