@@ -358,8 +358,8 @@ private slots:
             const OwnListing *listing = window.ownListing();
             const QRect row = listing->lineRect(line);
             // The row's right end, past its letters.
-            const QRect end = inImage(
-                listing, QRect(row.right() - 12, row.top() + 2, 8, row.height() - 4));
+            const QRect end =
+                inImage(listing, QRect(row.right() - 12, row.top() + 2, 8, row.height() - 4));
             for (int y = end.top(); y <= end.bottom(); ++y)
                 for (int x = end.left(); x <= end.right(); ++x)
                     if (isInk(image.pixel(x, y), shownAs(colour), 2))
