@@ -692,6 +692,7 @@ void MemoryLayout::layOut(QSize area, int barExtent)
     Attempt chosen;
     solve(area, barExtent, chosen);
     apply(chosen);
+    m_used = chosen.used;
     m_sheet = chosen.used.expandedTo(area);
 }
 
@@ -917,7 +918,8 @@ CallLayout::CallLayout(const pascal::Program &program, std::vector<const pascal:
         } else {
             frame.title =
                 callText(f, false) + QStringLiteral(" — строка ") + QString::number(call.line);
-            frame.layout = std::make_unique<MemoryLayout>(ownVariables(call), m_letters);
+            frame.variables = ownVariables(call);
+            frame.layout = std::make_unique<MemoryLayout>(frame.variables, m_letters);
         }
         m_frames.push_back(std::move(frame));
     }

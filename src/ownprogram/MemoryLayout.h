@@ -162,6 +162,8 @@ public:
     // The area's own size: larger than the area only where even scrolling
     // every block cannot make the blocks fit, and then the area scrolls.
     QSize sheet() const { return m_sheet; }
+    // What the blocks take of it, margins included.
+    QSize used() const { return m_used; }
     int barExtent() const { return m_barExtent; }
     // The least height at which everything shows without scrolling at this
     // width, for a window that can give the area more room.
@@ -283,6 +285,7 @@ private:
     std::size_t m_slotCount = 0;
     int m_leastArrayWidth = leastBoxWidth;
     QSize m_sheet;
+    QSize m_used;
     int m_barExtent = 0;
     // The scalars' names and boxes in their sheet.
     std::vector<QRect> m_nameRects;
@@ -318,12 +321,17 @@ public:
         // Of a call laid out in full: its variables, placed at `origin` of
         // the area. Null for a folded call.
         std::unique_ptr<MemoryLayout> layout;
+        std::vector<pascal::Variable> variables; // as `layout` has them
         QPoint origin;
     };
 
     // `calls` outermost first (pascal::Step::calls()).
     CallLayout(const pascal::Program &program, std::vector<const pascal::Call *> calls,
                const LetterMeasure &letters, ValueText valueText);
+
+    // The same calls as another step has them: the layout keeps only
+    // pointers, valid while that step's calls are.
+    void setCalls(std::vector<const pascal::Call *> calls) { m_calls = std::move(calls); }
 
     // Lays the blocks out from `top` down, `width` wide.
     void layOut(int top, int width, int barExtent);

@@ -85,6 +85,7 @@ private:
     void showAllValues();
     void markLoops(const std::vector<pascal::LoopLines> &loops);
     void showWrittenValues(const pascal::Step &step);
+    void showCalls(const pascal::Step &step);
     void paintStepColours(const pascal::Step &step);
     void waitForInput();
 
