@@ -383,6 +383,147 @@ private slots:
         }
     }
 
+    // The memory area shows a block for each active call under the
+    // program's own variables: it comes with the call's first step, titled
+    // with the call and its line, its var parameters saying which cells they
+    // stand for, a write and a read in it coloured as the program's own
+    // are, and it goes after the return step; stepping back brings it back.
+    void callBlocks()
+    {
+        const Shown shown = shownWith(callsProgram);
+        TForm1 &window = *shown.window;
+        const MemoryArea &memory = *window.memoryArea();
+        const auto compiled = pascal::Program::compile(callsProgram);
+        const auto &program = *std::get<std::shared_ptr<const pascal::Program>>(compiled);
+        const auto own = [&](const QString &sub, const QString &name, int frame) {
+            for (std::size_t v = 0; v < program.variables().size(); ++v) {
+                const pascal::Variable &variable = program.variables()[v];
+                if (variable.subprogram >= 0 && variable.name == name
+                    && program.subprograms()[std::size_t(variable.subprogram)].name == sub)
+                    return pascal::Location{int(v), {0, 0}, frame};
+            }
+            return pascal::Location{};
+        };
+        const auto inCall = [&](const QString &sub, const QString &name) -> const TPanel * {
+            const MemoryArea *area = memory.callArea(0);
+            return area ? area->box(own(sub, name, 0)) : nullptr;
+        };
+        const auto text = [&](const QString &sub, const QString &name) {
+            const TPanel *box = inCall(sub, name);
+            return box ? box->caption() : QStringLiteral("no box");
+        };
+        window.bbStart->click();
+        for (int step = 2; step <= 7; ++step)
+            press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "18");
+        QCOMPARE(memory.callLines(), QStringList());
+        QVERIFY(!memory.callArea(0));
+
+        press(window, Qt::Key_F7); // Swap(a[1], a[3]) begins
+        QCOMPARE(lines(window), "20");
+        QCOMPARE(memory.callLines(), QStringList{"Swap(a[1], a[3]) — строка 20"});
+        QCOMPARE(text("Swap", "x"), "→ a[1]");
+        QCOMPARE(text("Swap", "y"), "→ a[3]");
+        QCOMPARE(text("Swap", "t"), "?!");
+        QVERIFY(memory.callArea(0)->isVisible());
+        // Under the program's own variables.
+        const QRect block(memory.callArea(0)->mapTo(window.memoryArea()->widget(), QPoint()),
+                          memory.callArea(0)->size());
+        QVERIFY(block.top() >= window.memoryArea()->widget()->childrenRect().top());
+
+        press(window, Qt::Key_F7); // t := x
+        QCOMPARE(lines(window), "9 / 20");
+        QCOMPARE(text("Swap", "t"), "1");
+        QCOMPARE(inCall("Swap", "t")->color(), yellow);
+        QCOMPARE(inCall("Swap", "x")->color(), lightOrange);
+        QCOMPARE(boxColour(window, "a", 1), lightOrange);
+        press(window, Qt::Key_F7); // x := y: the caller's a[1] written through x
+        QCOMPARE(inCall("Swap", "x")->color(), yellow);
+        QCOMPARE(boxColour(window, "a", 1), yellow);
+        QCOMPARE(inCall("Swap", "t")->color(), boxColour(window, "a", 2)); // normal, as a global
+        press(window, Qt::Key_F7);
+        press(window, Qt::Key_F7); // Swap's return: its block still shown
+        QCOMPARE(lines(window), "12 / 20");
+        QCOMPARE(memory.callLines().size(), 1);
+
+        press(window, Qt::Key_F7); // Twice(a[1]) begins: Swap's block gone
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(memory.callLines(), QStringList{"Twice(3) — строка 21"});
+        QCOMPARE(text("Twice", "n"), "3");
+        QCOMPARE(text("Twice", "Result"), "?!");
+        press(window, Qt::Key_F7);
+        press(window, Qt::Key_F7); // the return: the result written
+        QCOMPARE(lines(window), "16 / 21");
+        QCOMPARE(text("Twice", "Result"), "6");
+        press(window, Qt::Key_F7); // back in the program: no block
+        QCOMPARE(lines(window), "21");
+        QCOMPARE(memory.callLines(), QStringList());
+        QVERIFY(!memory.callArea(0));
+        press(window, Qt::Key_PageUp);
+        QCOMPARE(lines(window), "16 / 21");
+        QCOMPARE(memory.callLines(), QStringList{"Twice(3) — строка 21"});
+        QCOMPARE(text("Twice", "Result"), "6");
+    }
+
+    // Twelve calls deep the three newest are shown in full, the five
+    // before them a line each with their parameter, the rest counted; the
+    // newest block is scrolled into view.
+    void callBlocksFold()
+    {
+        const Shown shown = shownWith(factProgram);
+        TForm1 &window = *shown.window;
+        const MemoryArea &memory = *window.memoryArea();
+        window.bbStart->click();
+        for (int step = 2; step <= 23; ++step) // two steps a level
+            press(window, Qt::Key_F7);
+        QCOMPARE(memory.callLines(),
+                 QStringList({"Свёрнуто вызовов: 4", "Fact(n = 8)", "Fact(n = 7)", "Fact(n = 6)",
+                              "Fact(n = 5)", "Fact(n = 4)", "Fact(3) — строка 9",
+                              "Fact(2) — строка 9", "Fact(1) — строка 9"}));
+        for (int frame = 0; frame < 9; ++frame)
+            QVERIFY(!memory.callArea(frame));
+        for (int frame = 9; frame < 12; ++frame)
+            QVERIFY(memory.callArea(frame));
+        const MemoryArea *newest = memory.callArea(11);
+        const QRect inView(newest->mapTo(memory.viewport(), QPoint()), newest->size());
+        QVERIFY(memory.viewport()->rect().contains(inView));
+    }
+
+    // One call's block as drawn at scale 1: the written local's box filled
+    // yellow and the read parameter's light orange inside their edges
+    // (exact fills, a tolerance of 2 per channel), and the title in ink.
+    void callBlockPixels()
+    {
+        const Shown shown = shownWith(callsProgram);
+        TForm1 &window = *shown.window;
+        window.bbStart->click();
+        for (int step = 2; step <= 9; ++step)
+            press(window, Qt::Key_F7);
+        QCOMPARE(lines(window), "9 / 20");
+        const MemoryArea *area = window.memoryArea()->callArea(0);
+        QVERIFY(area);
+        const auto compiled = pascal::Program::compile(callsProgram);
+        const auto &program = *std::get<std::shared_ptr<const pascal::Program>>(compiled);
+        const pascal::Subprogram &swap = program.subprograms().front();
+        const TPanel *t = area->box(pascal::Location{swap.locals.front(), {0, 0}, 0});
+        const TPanel *x = area->box(pascal::Location{swap.parameters.front(), {0, 0}, 0});
+        QVERIFY(t && x);
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.devicePixelRatio(), 1.0);
+        const auto fillOf = [&](const TPanel *box, TColor colour) {
+            // A strip along the box's top, inside its edges and above its
+            // letters.
+            const QPoint at = box->mapTo(&window, QPoint(6, 5));
+            for (int y = at.y(); y < at.y() + 3; ++y)
+                for (int px = at.x(); px < at.x() + box->width() - 12; ++px)
+                    if (isInk(image.pixel(px, y), shownAs(colour), 2))
+                        return false;
+            return true;
+        };
+        QVERIFY(fillOf(t, yellow));
+        QVERIFY(fillOf(x, lightOrange));
+    }
+
     // The lesson and a program without subprograms take no key of calls.
     void keysOfCallsOnlyWithCalls_data()
     {

@@ -19,6 +19,8 @@
 
 #include <QTest>
 
+#include "pascal/Run.h"
+
 #include <cmath>
 #include <memory>
 #include <variant>
@@ -418,6 +420,234 @@ private slots:
             if (program.variables()[v].subprogram >= 0)
                 for (const int frame : {-1, 0})
                     QVERIFY(!hasSlot(layout, int(v), frame));
+    }
+
+    // The blocks of the active calls at the step where the call at depth
+    // `depth` begins: what each says and holds, newest last, the oldest of
+    // a deep recursion folded to a line each and the oldest of those only
+    // counted. A full block is described as its title and, in braces, its
+    // arrays' captions and its scalars' names, with the text a by-reference
+    // parameter's box shows.
+    void callBlocks_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString fact = QStringLiteral("program f;\n"
+                                            "var r: integer;\n"
+                                            "function Fact(n: integer): integer;\n"
+                                            "begin\n"
+                                            "  if n <= 1 then Fact := 1\n"
+                                            "  else Fact := n * Fact(n - 1)\n"
+                                            "end;\n"
+                                            "begin\n"
+                                            "  r := Fact(%1)\n"
+                                            "end.\n");
+        QTest::newRow("function with an open array by reference")
+            << QStringLiteral("program p;\n"
+                              "var a: array[1..5] of integer; m: integer;\n"
+                              "function MaxOf(const a: array of integer): integer;\n"
+                              "var k: integer;\n"
+                              "begin\n"
+                              "  MaxOf := a[0];\n"
+                              "  for k := 1 to high(a) do\n"
+                              "    if a[k] > MaxOf then MaxOf := a[k]\n"
+                              "end;\n"
+                              "begin\n"
+                              "  a[2] := 7;\n"
+                              "  m := MaxOf(a)\n"
+                              "end.\n")
+            << 1 << QStringList{QStringLiteral("MaxOf(a) — строка 12 {a: → a, Result:, k:}")};
+        QTest::newRow("var parameters of array cells")
+            << QStringLiteral("program p;\n"
+                              "var a: array[1..5] of integer;\n"
+                              "procedure Swap(var x, y: integer);\n"
+                              "var t: integer;\n"
+                              "begin\n"
+                              "  t := x; x := y; y := t\n"
+                              "end;\n"
+                              "begin\n"
+                              "  Swap(a[2], a[4])\n"
+                              "end.\n")
+            << 1
+            << QStringList{
+                   QStringLiteral("Swap(a[2], a[4]) — строка 9 {x: → a[2], y: → a[4], t:}")};
+        QTest::newRow("an open array by value has its own cells from 0")
+            << QStringLiteral("program p;\n"
+                              "var a: array[1..4] of integer; m: array[1..2, 1..3] of integer;\n"
+                              "procedure Show(b: array of integer; var w: array of integer;\n"
+                              "  var t: integer);\n"
+                              "var c: array[1..2] of char;\n"
+                              "begin\n"
+                              "  t := b[0]\n"
+                              "end;\n"
+                              "begin\n"
+                              "  Show(a, m[2], a[1])\n"
+                              "end.\n")
+            << 1
+            << QStringList{QStringLiteral("Show([…], m[2], a[1]) — строка 10 {Массив b:[0..3], "
+                                          "Массив c:[1..2], w: → m[2], t: → a[1]}")};
+        QTest::newRow("a procedure without variables")
+            << QStringLiteral("program p;\n"
+                              "procedure Hello;\n"
+                              "begin\n"
+                              "  writeln('hi')\n"
+                              "end;\n"
+                              "begin\n"
+                              "  Hello\n"
+                              "end.\n")
+            << 1 << QStringList{QStringLiteral("Hello() — строка 7 {}")};
+        QTest::newRow("three calls in full")
+            << fact.arg(3) << 3
+            << QStringList{QStringLiteral("Fact(3) — строка 9 {n:, Result:}"),
+                           QStringLiteral("Fact(2) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(1) — строка 6 {n:, Result:}")};
+        QTest::newRow("the oldest folded")
+            << fact.arg(5) << 5
+            << QStringList{QStringLiteral("Fact(n = 5)"), QStringLiteral("Fact(n = 4)"),
+                           QStringLiteral("Fact(3) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(2) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(1) — строка 6 {n:, Result:}")};
+        QTest::newRow("the oldest of all counted")
+            << fact.arg(10) << 10
+            << QStringList{QStringLiteral("Свёрнуто вызовов: 2"),
+                           QStringLiteral("Fact(n = 8)"),
+                           QStringLiteral("Fact(n = 7)"),
+                           QStringLiteral("Fact(n = 6)"),
+                           QStringLiteral("Fact(n = 5)"),
+                           QStringLiteral("Fact(n = 4)"),
+                           QStringLiteral("Fact(3) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(2) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(1) — строка 6 {n:, Result:}")};
+        QTest::newRow("a thousand deep")
+            << fact.arg(1000) << 1000
+            << QStringList{QStringLiteral("Свёрнуто вызовов: 992"),
+                           QStringLiteral("Fact(n = 8)"),
+                           QStringLiteral("Fact(n = 7)"),
+                           QStringLiteral("Fact(n = 6)"),
+                           QStringLiteral("Fact(n = 5)"),
+                           QStringLiteral("Fact(n = 4)"),
+                           QStringLiteral("Fact(3) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(2) — строка 6 {n:, Result:}"),
+                           QStringLiteral("Fact(1) — строка 6 {n:, Result:}")};
+    }
+
+    void callBlocks()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, depth);
+        QFETCH(QStringList, expected);
+        const auto compiled = pascal::Program::compile(source);
+        const auto *compiledProgram =
+            std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+        QVERIFY(compiledProgram);
+        const std::shared_ptr<const pascal::Program> program = *compiledProgram;
+        pascal::Run run(program);
+        pascal::Step step;
+        do
+            step = run.step();
+        while (step.depth < depth && step.kind != pascal::Step::Kind::Ended
+               && step.kind != pascal::Step::Kind::RuntimeError);
+        QCOMPARE(step.depth, depth);
+        QCOMPARE(step.calling, pascal::Step::Calling::Enters);
+
+        const MemoryLetters measure;
+        const CallLayout calls(*program, step.calls(), measure,
+                               [&](const pascal::Location &location) {
+                                   return valuetext::whole(run.value(location));
+                               });
+        QStringList shown;
+        if (calls.counted() > 0)
+            shown << calls.countText();
+        for (const CallLayout::Frame &frame : calls.frames()) {
+            if (frame.folded) {
+                shown << frame.title;
+                continue;
+            }
+            QStringList inside;
+            for (const MemoryLayout::Block &block : frame.layout->blocks()) {
+                if (block.array) {
+                    inside << block.caption
+                                  + QStringLiteral("[%1..%2]")
+                                        .arg(frame.layout->cellNumber(block, 0),
+                                             frame.layout->cellNumber(block, block.columns - 1));
+                    continue;
+                }
+                for (std::size_t k = 0; k < block.scalars.size(); ++k) {
+                    const QString refers = calls.refersTo(block.scalars[k], frame.frame);
+                    inside << frame.layout->name(block.firstSlot + k)
+                                  + (refers.isEmpty() ? QString() : QLatin1Char(' ') + refers);
+                }
+            }
+            shown << frame.title + QStringLiteral(" {") + inside.join(QStringLiteral(", "))
+                         + QLatin1Char('}');
+        }
+        QCOMPARE(shown, expected);
+    }
+
+    // Laid out under the program's own variables, the blocks follow one
+    // another down the area without overlapping, each inside its width, at
+    // the area's own width as at a narrow one.
+    void callBlocksStack_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("window") << windowArea.width();
+        QTest::newRow("narrow") << 200;
+    }
+
+    void callBlocksStack()
+    {
+        QFETCH(int, width);
+        const auto compiled = pascal::Program::compile(
+            QStringLiteral("program p;\n"
+                           "var a: array[1..12] of integer; r: integer;\n"
+                           "function Sum(const a: array of integer; n: integer): integer;\n"
+                           "var part: array[1..12] of integer; k: integer;\n"
+                           "begin\n"
+                           "  if n = 0 then Sum := 0 else Sum := a[n - 1] + Sum(a, n - 1)\n"
+                           "end;\n"
+                           "begin\n"
+                           "  r := Sum(a, 12)\n"
+                           "end.\n"));
+        const auto *compiledProgram =
+            std::get_if<std::shared_ptr<const pascal::Program>>(&compiled);
+        QVERIFY(compiledProgram);
+        const std::shared_ptr<const pascal::Program> program = *compiledProgram;
+        pascal::Run run(program);
+        pascal::Step step;
+        do
+            step = run.step();
+        while (step.depth < 11);
+        const MemoryLetters measure;
+        MemoryLayout globals(program->variables(), measure);
+        globals.layOut({width, globals.heightToShowAll(width, barExtent)}, barExtent);
+        CallLayout calls(*program, step.calls(), measure, [&](const pascal::Location &location) {
+            return valuetext::whole(run.value(location));
+        });
+        calls.layOut(globals.sheet().height(), width, barExtent);
+        QCOMPARE(calls.counted(), 3);
+        QCOMPARE(calls.frames().size(), std::size_t(8));
+        int top = globals.sheet().height();
+        QVERIFY(calls.countRect().top() >= top);
+        top = calls.countRect().bottom() + 1;
+        for (const CallLayout::Frame &frame : calls.frames()) {
+            QVERIFY2(frame.titleRect.top() >= top, qPrintable(frame.title));
+            QVERIFY(frame.titleRect.right() < width || frame.folded);
+            top = frame.titleRect.bottom() + 1;
+            if (frame.folded)
+                continue;
+            QVERIFY(frame.origin.y() >= top);
+            QCOMPARE(frame.layout->sheet().width(), width);
+            for (const MemoryLayout::Block &block : frame.layout->blocks())
+                QVERIFY(!block.scrolls());
+            top = frame.origin.y() + frame.layout->sheet().height();
+        }
+        QVERIFY(calls.bottom() >= top);
+        // The newest call's own array is a grid of its twelve cells.
+        const MemoryLayout &newest = *calls.frames().back().layout;
+        QCOMPARE(newest.blocks().front().caption, QStringLiteral("Массив part:"));
+        QCOMPARE(newest.blocks().front().slotCount, std::size_t(12));
     }
 
 private:

@@ -692,6 +692,7 @@ void MemoryLayout::layOut(QSize area, int barExtent)
     Attempt chosen;
     solve(area, barExtent, chosen);
     apply(chosen);
+    m_used = chosen.used;
     m_sheet = chosen.used.expandedTo(area);
 }
 
@@ -894,4 +895,141 @@ MemoryLayout::ValueText MemoryLayout::fit(const Block &block, const QStringList 
     }
     shown.pixels = fitting;
     return shown;
+}
+
+CallLayout::CallLayout(const pascal::Program &program, std::vector<const pascal::Call *> calls,
+                       const LetterMeasure &letters, ValueText valueText)
+    : m_program(program), m_calls(std::move(calls)), m_letters(letters),
+      m_valueText(std::move(valueText))
+{
+    const int depth = int(m_calls.size());
+    const int firstFull = std::max(0, depth - fullCalls);
+    const int firstFolded = std::max(0, firstFull - foldedLines);
+    m_counted = firstFolded;
+    if (m_counted > 0)
+        m_countText = QStringLiteral("Свёрнуто вызовов: ") + QString::number(m_counted);
+    for (int f = firstFolded; f < depth; ++f) {
+        Frame frame;
+        frame.frame = f;
+        frame.folded = f < firstFull;
+        const pascal::Call &call = *m_calls[std::size_t(f)];
+        if (frame.folded) {
+            frame.title = callText(f, true);
+        } else {
+            frame.title =
+                callText(f, false) + QStringLiteral(" — строка ") + QString::number(call.line);
+            frame.variables = ownVariables(call);
+            frame.layout = std::make_unique<MemoryLayout>(frame.variables, m_letters);
+        }
+        m_frames.push_back(std::move(frame));
+    }
+}
+
+std::vector<pascal::Variable> CallLayout::ownVariables(const pascal::Call &call) const
+{
+    // The call's own variables as a program's: the rest hidden, a
+    // by-reference parameter a box, an open array with its cells.
+    std::vector<pascal::Variable> variables = m_program.variables();
+    const pascal::Subprogram &subprogram = m_program.subprograms()[std::size_t(call.subprogram)];
+    std::vector<bool> own(variables.size(), false);
+    for (const int v : subprogram.parameters)
+        own[std::size_t(v)] = true;
+    if (subprogram.result >= 0)
+        own[std::size_t(subprogram.result)] = true;
+    for (const int v : subprogram.locals)
+        if (variables[std::size_t(v)].inFrame())
+            own[std::size_t(v)] = true;
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+        pascal::Variable &variable = variables[v];
+        if (!own[v]) {
+            variable.subprogram = std::max(variable.subprogram, 0) + 1;
+            continue;
+        }
+        variable.subprogram = -1;
+        if (variable.isReference()) {
+            variable.ranges.clear();
+            variable.openArray = false;
+        } else if (variable.openArray) {
+            const auto parameter =
+                std::find(subprogram.parameters.begin(), subprogram.parameters.end(), int(v));
+            const std::size_t k = std::size_t(parameter - subprogram.parameters.begin());
+            const std::int64_t length = k < call.arguments.size() ? call.arguments[k].length : 0;
+            variable.ranges = {{0, length - 1, pascal::BaseType::Integer}};
+        }
+    }
+    return variables;
+}
+
+QString CallLayout::callText(int frame, bool withNames) const
+{
+    const pascal::Call &call = *m_calls[std::size_t(frame)];
+    const pascal::Subprogram &subprogram = m_program.subprograms()[std::size_t(call.subprogram)];
+    QStringList arguments;
+    for (std::size_t k = 0; k < subprogram.parameters.size(); ++k) {
+        const int v = subprogram.parameters[k];
+        const pascal::Variable &parameter = m_program.variables()[std::size_t(v)];
+        QString shown;
+        if (parameter.isReference() && k < call.arguments.size())
+            shown = m_program.spell(call.arguments[k].reference);
+        else if (parameter.isArray())
+            shown = QStringLiteral("[…]");
+        else
+            shown = m_valueText(pascal::Location{v, {0, 0}, frame});
+        arguments.append(withNames ? parameter.name + QStringLiteral(" = ") + shown : shown);
+    }
+    return subprogram.name + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
+           + QLatin1Char(')');
+}
+
+void CallLayout::layOut(int top, int width, int barExtent)
+{
+    const int lineHeight = m_letters.lineHeight(titlePixels);
+    const int left = 8;
+    int y = top;
+    const auto line = [&](const QString &text) {
+        const QRect rect(left, y,
+                         m_letters.advance(text, titlePixels) + 2 * MemoryLayout::labelPadding,
+                         lineHeight);
+        y += lineHeight + gap;
+        return rect;
+    };
+    if (m_counted > 0)
+        m_countRect = line(m_countText);
+    for (Frame &frame : m_frames) {
+        frame.titleRect = line(frame.title);
+        if (frame.folded)
+            continue;
+        MemoryLayout &layout = *frame.layout;
+        if (layout.blocks().empty())
+            continue;
+        // As tall as its variables need at this width, nothing scrolling
+        // where they can fit whole.
+        const int height = layout.heightToShowAll(width, barExtent);
+        layout.layOut({width, height == std::numeric_limits<int>::max() ? lineHeight : height},
+                      barExtent);
+        frame.origin = {0, y};
+        y += layout.sheet().height() + gap;
+    }
+    m_bottom = y;
+}
+
+QString CallLayout::refersTo(int variable, int frame) const
+{
+    if (frame < 0 || std::size_t(frame) >= m_calls.size() || variable < 0)
+        return {};
+    const pascal::Call &call = *m_calls[std::size_t(frame)];
+    const pascal::Subprogram &subprogram = m_program.subprograms()[std::size_t(call.subprogram)];
+    for (std::size_t k = 0; k < subprogram.parameters.size() && k < call.arguments.size(); ++k)
+        if (subprogram.parameters[k] == variable
+            && m_program.variables()[std::size_t(variable)].isReference())
+            return QStringLiteral("→ ") + m_program.spell(call.arguments[k].reference);
+    return {};
+}
+
+const CallLayout::Frame *CallLayout::fullFrame(int frame) const
+{
+    for (const Frame &shown : m_frames)
+        if (shown.frame == frame && !shown.folded)
+            return &shown;
+    return nullptr;
 }

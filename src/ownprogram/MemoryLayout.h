@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // What the layout needs to know of the letters it places, supplied by the
@@ -160,6 +162,8 @@ public:
     // The area's own size: larger than the area only where even scrolling
     // every block cannot make the blocks fit, and then the area scrolls.
     QSize sheet() const { return m_sheet; }
+    // What the blocks take of it, margins included.
+    QSize used() const { return m_used; }
     int barExtent() const { return m_barExtent; }
     // The least height at which everything shows without scrolling at this
     // width, for a window that can give the area more room.
@@ -281,8 +285,81 @@ private:
     std::size_t m_slotCount = 0;
     int m_leastArrayWidth = leastBoxWidth;
     QSize m_sheet;
+    QSize m_used;
     int m_barExtent = 0;
     // The scalars' names and boxes in their sheet.
     std::vector<QRect> m_nameRects;
     std::vector<QRect> m_scalarRects;
+};
+
+// The blocks of the active calls, under the program's own variables: one
+// per call, the newest last. The newest `fullCalls` are laid out in full,
+// each under its title («MaxOf(a) — строка 14») as the program's own
+// variables are (its own MemoryLayout: parameters, result and locals); a
+// by-reference parameter is a box whose text says what it stands for
+// («→ a[2]»). Older calls fold to a line each with their parameters
+// («Fact(n = 3)»), the newest `foldedLines` of them, and one line counts the
+// rest, so that a deep recursion stays a few lines long.
+class CallLayout
+{
+public:
+    static constexpr int fullCalls = 3;
+    static constexpr int foldedLines = 5;
+    static constexpr int titlePixels = MemoryLayout::numberFontPixels;
+    static constexpr int gap = 6;
+
+    // A value parameter's value as the window shows it, for titles and
+    // folded lines.
+    using ValueText = std::function<QString(const pascal::Location &)>;
+
+    struct Frame
+    {
+        int frame = 0; // among the active calls, 0 the outermost
+        bool folded = false;
+        QString title;
+        QRect titleRect; // in the area
+        // Of a call laid out in full: its variables, placed at `origin` of
+        // the area. Null for a folded call.
+        std::unique_ptr<MemoryLayout> layout;
+        std::vector<pascal::Variable> variables; // as `layout` has them
+        QPoint origin;
+    };
+
+    // `calls` outermost first (pascal::Step::calls()).
+    CallLayout(const pascal::Program &program, std::vector<const pascal::Call *> calls,
+               const LetterMeasure &letters, ValueText valueText);
+
+    // The same calls as another step has them: the layout keeps only
+    // pointers, valid while that step's calls are.
+    void setCalls(std::vector<const pascal::Call *> calls) { m_calls = std::move(calls); }
+
+    // Lays the blocks out from `top` down, `width` wide.
+    void layOut(int top, int width, int barExtent);
+    const std::vector<Frame> &frames() const { return m_frames; }
+    // How many of the oldest calls are only counted, and the line that
+    // says so (empty when none are).
+    int counted() const { return m_counted; }
+    QString countText() const { return m_countText; }
+    QRect countRect() const { return m_countRect; }
+    // The bottom of the last block, in the area.
+    int bottom() const { return m_bottom; }
+    // What a by-reference parameter of the call `frame` stands for, as its
+    // box says it: «→ a[2]», «→ m»; empty for any other variable.
+    QString refersTo(int variable, int frame) const;
+    // The frame's block, or null where it is folded or counted.
+    const Frame *fullFrame(int frame) const;
+
+private:
+    QString callText(int frame, bool withNames) const;
+    std::vector<pascal::Variable> ownVariables(const pascal::Call &call) const;
+
+    const pascal::Program &m_program;
+    std::vector<const pascal::Call *> m_calls;
+    const LetterMeasure &m_letters;
+    ValueText m_valueText;
+    std::vector<Frame> m_frames;
+    int m_counted = 0;
+    QString m_countText;
+    QRect m_countRect;
+    int m_bottom = 0;
 };

@@ -313,6 +313,7 @@ void MemoryArea::layOut()
     m_letters.setDeviceRatio(devicePixelRatioF());
     m_layout.layOut(size(), verticalScrollBar()->sizeHint().width());
     m_sheet->resize(m_layout.sheet());
+    layOutCalls();
 
     const auto &blocks = m_layout.blocks();
     for (std::size_t b = 0; b < blocks.size(); ++b)
@@ -468,8 +469,9 @@ bool MemoryArea::fitSlot(std::size_t slot)
     Slot &kept = m_slots[slot];
     if (kept.pixels > 0)
         --shown.fitting[std::size_t(kept.pixels)];
-    const QStringList forms =
-        kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
+    QStringList forms = kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
+    if (!kept.fixed.isEmpty())
+        forms = QStringList{kept.fixed};
     auto found = shown.fitted.find(forms.first());
     if (found == shown.fitted.end())
         found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
@@ -496,7 +498,9 @@ void MemoryArea::drawSlot(std::size_t slot) const
         box->setFontPixelSize(pixels);
     box->setCaption(shown.text);
     box->setColor(shown.colour);
-    const QString whole = shown.known ? valuetext::whole(shown.value) : QString();
+    const QString whole = !shown.fixed.isEmpty() ? shown.fixed
+                          : shown.known          ? valuetext::whole(shown.value)
+                                                 : QString();
     if (box->toolTip() != whole)
         box->setToolTip(whole);
     if (box->accessibleDescription() != whole)
@@ -521,6 +525,8 @@ std::size_t MemoryArea::slotOf(const pascal::Location &location) const
 
 TPanel *MemoryArea::box(const pascal::Location &location) const
 {
+    if (MemoryArea *inner = areaOf(location))
+        return inner->box(location);
     const std::size_t slot = slotOf(location);
     if (slot == noSlot)
         return nullptr;
@@ -555,6 +561,8 @@ int MemoryArea::boxFontPixels(const pascal::Location &location) const
 
 void MemoryArea::showValue(const pascal::Location &location, const pascal::Value &value)
 {
+    if (MemoryArea *inner = areaOf(location))
+        return inner->showValue(location, value);
     const std::size_t slot = slotOf(location);
     if (slot == noSlot)
         return;
@@ -574,6 +582,8 @@ void MemoryArea::showValue(const pascal::Location &location, const pascal::Value
 
 void MemoryArea::showUnknown(const pascal::Location &location)
 {
+    if (MemoryArea *inner = areaOf(location))
+        return inner->showUnknown(location);
     const std::size_t slot = slotOf(location);
     if (slot == noSlot || !m_slots[slot].known)
         return;
@@ -583,6 +593,8 @@ void MemoryArea::showUnknown(const pascal::Location &location)
 
 void MemoryArea::paint(const pascal::Location &location, BoxColour mode)
 {
+    if (MemoryArea *inner = areaOf(location))
+        return inner->paint(location, mode);
     const std::size_t slot = slotOf(location);
     const std::optional<TColor> background = boxBackground(mode);
     if (slot == noSlot || !background)
@@ -609,6 +621,11 @@ void MemoryArea::paintAllNormal(bool unknown)
 
 void MemoryArea::follow(const pascal::Location &location)
 {
+    if (MemoryArea *inner = areaOf(location)) {
+        if (TPanel *shown = inner->box(location))
+            ensureWidgetVisible(shown);
+        return;
+    }
     const std::size_t slot = slotOf(location);
     if (slot == noSlot)
         return;
@@ -630,4 +647,187 @@ void MemoryArea::follow(const pascal::Location &location)
                        rect.size());
     ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1,
                   inArea.height() / 2 + 1);
+}
+
+void MemoryArea::showText(const pascal::Location &location, const QString &text)
+{
+    if (MemoryArea *inner = areaOf(location))
+        return inner->showText(location, text);
+    const std::size_t slot = slotOf(location);
+    if (slot == noSlot || m_slots[slot].fixed == text)
+        return;
+    m_slots[slot].fixed = text;
+    showSlot(slot);
+}
+
+MemoryArea *MemoryArea::areaOf(const pascal::Location &location) const
+{
+    if (location.frame < 0 || std::size_t(location.frame) >= m_callAreas.size())
+        return nullptr;
+    return m_callAreas[std::size_t(location.frame)];
+}
+
+MemoryArea *MemoryArea::callArea(int frame) const
+{
+    if (frame < 0 || std::size_t(frame) >= m_callAreas.size())
+        return nullptr;
+    return m_callAreas[std::size_t(frame)];
+}
+
+QStringList MemoryArea::callLines() const
+{
+    QStringList lines;
+    for (const TLabel *label : m_callLabels)
+        lines << label->caption();
+    return lines;
+}
+
+void MemoryArea::showCalls(const pascal::Program &program,
+                           const std::vector<const pascal::Call *> &calls, const ValueOf &valueOf)
+{
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(calls.size());
+    for (const pascal::Call *call : calls)
+        numbers.push_back(call->number);
+    const bool changed = numbers != m_callNumbers;
+    if (changed) {
+        m_callNumbers = numbers;
+        makeCallBlocks(program, calls, valueOf);
+        if (m_calls)
+            layOutCalls();
+        else
+            m_sheet->resize(m_layout.sheet());
+    }
+    if (m_calls)
+        m_calls->setCalls(calls);
+    // The values of the calls shown in full, and what their by-reference
+    // parameters stand for.
+    for (std::size_t f = 0; f < m_callAreas.size(); ++f)
+        if (m_callAreas[f])
+            showFrameValues(program, *calls[f], int(f), valueOf);
+    if (changed && !m_callLabels.empty()) {
+        // The newest call in view: its block, or its title where it has no
+        // variables.
+        QWidget *newest = m_callAreas.empty() || !m_callAreas.back()
+                              ? static_cast<QWidget *>(m_callLabels.back())
+                              : static_cast<QWidget *>(m_callAreas.back());
+        ensureWidgetVisible(m_callLabels.back());
+        ensureWidgetVisible(newest, 0, 0);
+    }
+}
+
+void MemoryArea::layOutCalls()
+{
+    if (!m_calls)
+        return;
+    const int width = viewport()->width();
+    m_calls->layOut(m_layout.used().height(), width, verticalScrollBar()->sizeHint().width());
+    std::size_t label = 0;
+    if (m_calls->counted() > 0)
+        m_callLabels[label++]->setGeometry(m_calls->countRect());
+    for (const CallLayout::Frame &frame : m_calls->frames()) {
+        TLabel *title = m_callLabels[label++];
+        title->setGeometry(frame.titleRect);
+        title->show();
+        if (MemoryArea *area = m_callAreas[std::size_t(frame.frame)]) {
+            const QSize size =
+                frame.layout->blocks().empty() ? QSize(width, 0) : frame.layout->sheet();
+            area->setGeometry(QRect(frame.origin, size));
+            area->show();
+        }
+    }
+    if (!m_callLabels.empty())
+        m_callLabels.front()->show();
+    m_sheet->resize(std::max(m_layout.used().width(), width),
+                    std::max(m_layout.sheet().height(), m_calls->bottom()));
+}
+
+namespace {
+
+// An array's index ranges in one call: an open array's are 0..length − 1.
+std::vector<pascal::IndexRange> rangesInCall(const pascal::Subprogram &subprogram,
+                                             const pascal::Call &call, int v,
+                                             const pascal::Variable &variable)
+{
+    if (!variable.openArray)
+        return variable.ranges;
+    const auto at = std::find(subprogram.parameters.begin(), subprogram.parameters.end(), v);
+    const auto k = std::size_t(at - subprogram.parameters.begin());
+    return {{0, (k < call.arguments.size() ? call.arguments[k].length : 0) - 1,
+             pascal::BaseType::Integer}};
+}
+
+} // namespace
+
+void MemoryArea::showFrameValues(const pascal::Program &program, const pascal::Call &call, int f,
+                                 const ValueOf &valueOf)
+{
+    MemoryArea *area = m_callAreas[std::size_t(f)];
+    const std::vector<pascal::Variable> &variables = program.variables();
+    const pascal::Subprogram &subprogram = program.subprograms()[std::size_t(call.subprogram)];
+    std::vector<int> own = subprogram.parameters;
+    if (subprogram.result >= 0)
+        own.push_back(subprogram.result);
+    own.insert(own.end(), subprogram.locals.begin(), subprogram.locals.end());
+    for (const int v : own) {
+        const pascal::Variable &variable = variables[std::size_t(v)];
+        if (!variable.inFrame())
+            continue;
+        pascal::Location location{v, {0, 0}, f};
+        const QString refers = m_calls->refersTo(v, f);
+        if (!refers.isEmpty()) {
+            area->showText(location, refers);
+            continue;
+        }
+        const std::vector<pascal::IndexRange> ranges = rangesInCall(subprogram, call, v, variable);
+        const auto show = [&] {
+            if (const std::optional<pascal::Value> value = valueOf(location))
+                area->showValue(location, *value);
+            else
+                area->showUnknown(location);
+        };
+        if (ranges.empty()) {
+            show();
+            continue;
+        }
+        const pascal::IndexRange rows = ranges.size() > 1 ? ranges[0] : pascal::IndexRange{};
+        const pascal::IndexRange &columns = ranges.back();
+        for (std::int64_t row = rows.low; row <= rows.high; ++row)
+            for (std::int64_t column = columns.low; column <= columns.high; ++column) {
+                location.index = ranges.size() > 1 ? std::array<std::int64_t, 2>{row, column}
+                                                   : std::array<std::int64_t, 2>{column, 0};
+                show();
+            }
+    }
+}
+
+void MemoryArea::makeCallBlocks(const pascal::Program &program,
+                                const std::vector<const pascal::Call *> &calls,
+                                const ValueOf &valueOf)
+{
+    // Another set of calls: their blocks made anew.
+    for (TLabel *label : m_callLabels)
+        delete label;
+    for (MemoryArea *area : m_callAreas)
+        delete area;
+    m_callLabels.clear();
+    m_callAreas.assign(calls.size(), nullptr);
+    m_calls.reset();
+    if (!calls.empty()) {
+        m_calls = std::make_unique<CallLayout>(
+            program, calls, m_letters, [&valueOf](const pascal::Location &location) {
+                const std::optional<pascal::Value> value = valueOf(location);
+                return value ? valuetext::whole(*value) : unknownValue();
+            });
+        if (m_calls->counted() > 0)
+            m_callLabels.push_back(
+                makeLabel(m_sheet, m_calls->countText(), CallLayout::titlePixels));
+        for (const CallLayout::Frame &frame : m_calls->frames()) {
+            m_callLabels.push_back(makeLabel(m_sheet, frame.title, CallLayout::titlePixels));
+            if (!frame.folded) {
+                auto *area = new MemoryArea(frame.variables, m_sheet);
+                m_callAreas[std::size_t(frame.frame)] = area;
+            }
+        }
+    }
 }

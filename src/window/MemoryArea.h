@@ -15,8 +15,10 @@
 #include <QHash>
 #include <QScrollArea>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TLabel;
@@ -99,6 +101,21 @@ public:
     // Read, normal or written, as the lesson's boxes; any other mode
     // changes nothing.
     void paint(const pascal::Location &location, BoxColour mode);
+    // Shows a text in place of the value: what a by-reference parameter
+    // stands for.
+    void showText(const pascal::Location &location, const QString &text);
+    // The blocks of the active calls (outermost first) under the program's
+    // own variables, as CallLayout places them, their values from
+    // `valueOf` (none: "?!"); the newest scrolled into view when the calls
+    // change. Locations of a call's own variables go to its block.
+    using ValueOf = std::function<std::optional<pascal::Value>(const pascal::Location &)>;
+    void showCalls(const pascal::Program &program, const std::vector<const pascal::Call *> &calls,
+                   const ValueOf &valueOf);
+    // The block of the call `frame` (0 the outermost) where it is shown in
+    // full; its title, the folded lines and the count as the area shows
+    // them, top to bottom.
+    MemoryArea *callArea(int frame) const;
+    QStringList callLines() const;
     // Every box normal; with `unknown`, every box "?!" as well.
     void paintAllNormal(bool unknown = false);
     // Scrolls the location's block, where it scrolls at all, so that the
@@ -140,6 +157,7 @@ private:
         pascal::Value value;
         bool known = false;
         TColor colour = Graphics::clNormal;
+        QString fixed;  // shown in place of the value where not empty
         QString text;   // as fitted to the box
         int pixels = 0; // the largest it fits at
     };
@@ -182,4 +200,15 @@ private:
     mutable std::vector<ValueBox *> m_boxes;
     QWidget *m_sheet = nullptr;
     QSize m_laidOutFor;
+
+    void layOutCalls();
+    void makeCallBlocks(const pascal::Program &program,
+                        const std::vector<const pascal::Call *> &calls, const ValueOf &valueOf);
+    void showFrameValues(const pascal::Program &program, const pascal::Call &call, int f,
+                         const ValueOf &valueOf);
+    MemoryArea *areaOf(const pascal::Location &location) const;
+    std::unique_ptr<CallLayout> m_calls;
+    std::vector<std::uint64_t> m_callNumbers;
+    std::vector<TLabel *> m_callLabels;    // count, then each title, top to bottom
+    std::vector<MemoryArea *> m_callAreas; // by frame; null where folded or counted
 };

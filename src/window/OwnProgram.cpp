@@ -79,6 +79,7 @@ StepSource::Outcome OwnProgram::show(const Step &step)
     case Step::Kind::Ended: m_display.writeToScreen(step.output); return Outcome::Ended;
     case Step::Kind::RuntimeError:
         showWrittenValues(step);
+        showCalls(step);
         paintStepColours(step);
         m_display.writeToScreen(step.output);
         m_display.addLine(step.error);
@@ -307,6 +308,7 @@ void OwnProgram::showPosition(const Step &step)
     m_display.HighlightLine(step.line);
     markCallers(step);
     markLoops(step.loops);
+    showCalls(step);
     paintStepColours(step);
     m_display.ShowLineInView(step.line);
 }
@@ -337,19 +339,37 @@ void OwnProgram::showWrittenValues(const Step &step)
         m_memory.showValue(written.where, written.value);
 }
 
+void OwnProgram::showCalls(const Step &step)
+{
+    // Only a program that declares subprograms has calls to show.
+    if (m_run.program().subprograms().empty())
+        return;
+    m_memory.showCalls(m_run.program(), step.calls(),
+                       [this](const pascal::Location &location) -> std::optional<pascal::Value> {
+                           if (!m_run.hasValue(location))
+                               return std::nullopt;
+                           return m_run.value(location);
+                       });
+}
+
 void OwnProgram::paintStepColours(const Step &step)
 {
     for (const pascal::Location &painted : m_painted)
         m_memory.paint(painted, BoxColour::Normal);
     m_painted.clear();
-    for (const pascal::Access &written : step.written) {
-        m_memory.paint(written.where, BoxColour::Written);
-        m_painted.push_back(written.where);
-    }
-    for (const pascal::Access &read : step.read) {
-        m_memory.paint(read.where, BoxColour::Read);
-        m_painted.push_back(read.where);
-    }
+    // A by-reference parameter is coloured with what it stands for.
+    const auto paint = [this](const pascal::Access &access, BoxColour colour) {
+        m_memory.paint(access.where, colour);
+        m_painted.push_back(access.where);
+        if (access.via.variable >= 0) {
+            m_memory.paint(access.via, colour);
+            m_painted.push_back(access.via);
+        }
+    };
+    for (const pascal::Access &written : step.written)
+        paint(written, BoxColour::Written);
+    for (const pascal::Access &read : step.read)
+        paint(read, BoxColour::Read);
     if (!m_painted.empty())
         m_memory.follow(m_painted.front());
 }

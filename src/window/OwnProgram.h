@@ -89,6 +89,7 @@ private:
     void showAllValues();
     void markLoops(const std::vector<pascal::LoopLines> &loops);
     void showWrittenValues(const pascal::Step &step);
+    void showCalls(const pascal::Step &step);
     void paintStepColours(const pascal::Step &step);
     void waitForInput();
     // Shows the step the run stands at after going back: its position, and
