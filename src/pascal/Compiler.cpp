@@ -178,9 +178,10 @@ void Compiler::checkUnsupported() const
 // The innermost declaration of the name.
 const Compiler::Symbol *Compiler::findSymbol(const QString &word) const
 {
-    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
-        const auto found = scope->names.find(word);
-        if (found != scope->names.end())
+    for (std::size_t k = m_scopes.size(); k-- > 0;) {
+        const Scope &scope = m_scopes[k];
+        const auto found = scope.names.find(word);
+        if (found != scope.names.end())
             return &found->second;
     }
     return nullptr;
@@ -536,8 +537,10 @@ int Compiler::declareVariable(const Token &at, const QString &name, const TypeIn
     else
         m_data->initialMemory.resize(m_data->initialMemory.size() + static_cast<std::size_t>(size),
                                      0);
-    if (image.size() < static_cast<std::size_t>(storage.offset + storage.size))
-        image.resize(static_cast<std::size_t>(storage.offset + storage.size), 0);
+    const std::size_t end =
+        static_cast<std::size_t>(storage.offset) + static_cast<std::size_t>(storage.size);
+    if (image.size() < end)
+        image.resize(end, 0);
     // The name is known only after its initial value, which cannot use it.
     if (initialised)
         parseInitialValue(type, image, storage.offset, 0);
@@ -852,7 +855,7 @@ Compiler::TypeInfo Compiler::parseParameterType()
         return element;
     }
     const Symbol *symbol = is(Kind::Identifier) ? findSymbol(m_token.word) : nullptr;
-    const bool standardType = is(Kind::Identifier) && !symbol
+    const bool standardType = is(Kind::Identifier) && symbol == nullptr
                               && (standardName(m_token.word) == Standard::Integer
                                   || standardName(m_token.word) == Standard::Real
                                   || standardName(m_token.word) == Standard::Boolean
@@ -1278,6 +1281,9 @@ void Compiler::argumentMismatch(int number, const QString &expected, const QStri
 
 // call = ("write" | "writeln" | "read" | "readln" | "inc" | "dec" | "randomize" | "halt"
 //         | "exit") [arguments]
+// One rule with Free Pascal's many checks of a call statement side by side;
+// split, they would be harder to hold against its messages.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void Compiler::parseProcedureCall()
 {
     const Token at = m_token;

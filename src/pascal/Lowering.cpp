@@ -223,11 +223,12 @@ int Compiler::loweredIndex(int index)
 // each kept; the call step computes the others.
 void Compiler::generateCall(CallSite site, int result, int line)
 {
-    for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument) {
-        if (calls(argument->value))
-            argument->value = kept(lowered(argument->value));
-        else if (calls(argument->target))
-            argument->target = loweredTarget(argument->target);
+    for (std::size_t k = site.arguments.size(); k-- > 0;) {
+        CallArgument &argument = site.arguments[k];
+        if (calls(argument.value))
+            argument.value = kept(lowered(argument.value));
+        else if (calls(argument.target))
+            argument.target = loweredTarget(argument.target);
     }
     Instruction call;
     call.kind = Instruction::Kind::Call;

@@ -66,7 +66,7 @@ QString spelt(const ProgramData &data, const Location &location, int indices,
               Program::Spelling spelling)
 {
     const Variable &variable = data.variables[static_cast<std::size_t>(location.variable)];
-    const QString name = qualifiedName(data, variable);
+    QString name = qualifiedName(data, variable);
     if (indices <= 0)
         return name;
     QStringList given;

@@ -357,6 +357,8 @@ bool RunState::read(const Instruction &instruction, Evaluator &evaluator)
     return true;
 }
 
+// One case per kind of instruction, as the machine's loop reads best.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void RunState::execute(const Instruction &instruction, Evaluator &evaluator, QString &output)
 {
     using Kind = Instruction::Kind;
@@ -498,6 +500,9 @@ int RunState::outerFrame(int subprogram) const
 // top of the memory: a copy of each value, the address of what a reference
 // stands for, an open array's address and length, a copy of an array
 // passed by value (an open array's after the frame's own cells).
+// A call's whole entry in one place: arguments taken in the caller, the
+// stack's bound, then the frame filled, in Free Pascal's order.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void RunState::call(const Instruction &instruction, Evaluator &evaluator)
 {
     const CallSite &site = data->calls[static_cast<std::size_t>(instruction.call)];
@@ -593,8 +598,9 @@ void RunState::call(const Instruction &instruction, Evaluator &evaluator)
     for (std::size_t k = 0; k < site.arguments.size(); ++k) {
         const int parameterIndex = callee.parameters[k];
         const Variable &parameter = data->variables[static_cast<std::size_t>(parameterIndex)];
-        const auto slot = static_cast<std::size_t>(
-            frame.base + data->storage[static_cast<std::size_t>(parameterIndex)].offset);
+        const auto slot = static_cast<std::size_t>(frame.base)
+                          + static_cast<std::size_t>(
+                              data->storage[static_cast<std::size_t>(parameterIndex)].offset);
         std::vector<std::int64_t> &cells = memory.cells;
         if (!parameter.isArray() && !parameter.isReference()) {
             cells[slot] =
@@ -636,7 +642,8 @@ void RunState::leaveCall()
     if (frame.result >= 0) {
         const auto result = static_cast<std::size_t>(callee.result);
         const std::int64_t bits =
-            memory.cells[static_cast<std::size_t>(frame.base + data->storage[result].offset)];
+            memory.cells[static_cast<std::size_t>(frame.base)
+                         + static_cast<std::size_t>(data->storage[result].offset)];
         Operand &taken = memory.temporaries[static_cast<std::size_t>(frame.result)];
         if (data->variables[result].type == BaseType::Real)
             taken.real = std::bit_cast<double>(bits);

@@ -298,7 +298,7 @@ void TForm1::setRunState(RunState state)
     static constexpr ButtonStates byHand{false, true, true, false, true};
     static constexpr ButtonStates automatic{false, false, true, false, true};
     static constexpr ButtonStates none{false, false, false, false, false};
-    const bool review = state == RunState::Ended && m_source && m_source->isReviewing();
+    const bool review = state == RunState::Ended && m_source != nullptr && m_source->isReviewing();
     const ButtonStates &buttons = m_editing            ? idle
                                   : !m_source          ? none
                                   : review             ? reviewing
@@ -443,7 +443,7 @@ void TForm1::showEnd()
 bool TForm1::nextStartsRun() const
 {
     return m_state == RunState::Idle
-           || (m_state == RunState::Ended && m_source && !m_source->keepsEndedRun());
+           || (m_state == RunState::Ended && m_source != nullptr && !m_source->keepsEndedRun());
 }
 
 bool TForm1::stepBack()
