@@ -279,6 +279,7 @@ private slots:
     void beginning();
     void theAreasStayGreyed();
     void theWindowWhileEditing();
+    void theEditorKeepsTheListingsPlaceAsTheWindowChanges();
     void leavingUnchangedLeavesTheWindowAsItWas_data();
     void leavingUnchangedLeavesTheWindowAsItWas();
     void errorsShowOnTheTaskLine();
@@ -543,6 +544,47 @@ void EditingTest::theWindowWhileEditing()
           compared);
     QVERIFY2(inListing <= compared / 10000,
              qPrintable(QStringLiteral("%1 pixels differ").arg(inListing)));
+}
+
+void EditingTest::theEditorKeepsTheListingsPlaceAsTheWindowChanges()
+{
+    // A line longer than the listing at the window's own size, so that an
+    // enlarged window gives the listing more room.
+    QTemporaryDir folder;
+    const QString file = writeFile(
+        folder.filePath("wide.pas"),
+        "program wide;\n"
+        "{ Сложить числа от одного до десяти и напечатать сумму, а потом ещё раз то же самое }\n"
+        "var\n"
+        "  i, s: integer;\n"
+        "begin\n"
+        "  s := 0;\n"
+        "  for i := 1 to 10 do s := s + i;\n"
+        "  writeln('Сумма чисел от одного до десяти равна ', s, ', как и следовало ожидать');\n"
+        "end.\n");
+    const auto window = shownWindow();
+    QVERIFY(window->openProgramFile(file));
+    const QSize own = window->size();
+    const auto resizedTo = [&](QSize size) {
+        window->resize(size);
+        return QTest::qWaitFor([&] {
+            QApplication::processEvents();
+            return window->size() == size;
+        });
+    };
+    QVERIFY(resizedTo({1280, 1024}));
+    const int wide = window->ScrollBox1->width();
+    QVERIFY(resizedTo(own));
+    const int narrow = window->ScrollBox1->width();
+    QVERIFY2(wide > narrow, "the listing should get more room in a larger window");
+
+    press(*window, Qt::Key_F2);
+    QVERIFY(window->isEditing());
+    QTRY_COMPARE(window->editor()->width(), narrow);
+    QVERIFY(resizedTo({1280, 1024}));
+    QTRY_COMPARE(window->editor()->width(), wide);
+    QVERIFY(resizedTo(own));
+    QTRY_COMPARE(window->editor()->width(), narrow);
 }
 
 void EditingTest::leavingUnchangedLeavesTheWindowAsItWas_data()

@@ -6,6 +6,7 @@
 
 #include "MemoryArea.h"
 #include "OwnListing.h"
+#include "ProgramEditor.h"
 #include "RoomPlan.h"
 #include "platform/Fonts.h"
 
@@ -233,6 +234,10 @@ void TForm1::shareRoom()
         shares = planRoom(wishes);
     }
     ScrollBox1->setFixedWidth(shares.listingWidth);
+    // The editor stands in the listing's place, at its size, whatever the
+    // window's size becomes while the program is edited.
+    if (m_editor)
+        m_editor->setFixedWidth(shares.listingWidth);
     if (m_memory)
         m_memory->setFixedHeight(shares.memoryHeight);
     // Laid out at once, so that the listing can be scrolled to a line and
