@@ -311,10 +311,20 @@ void MemoryArea::layOut()
 {
     m_laidOutFor = size();
     m_letters.setDeviceRatio(devicePixelRatioF());
-    m_layout.layOut(size(), verticalScrollBar()->sizeHint().width());
-    m_sheet->resize(m_layout.sheet());
+    m_layout.layOut(size(), barExtent());
+    m_usedAtWholeWidth = m_layout.used();
+    m_laidOutWidth = width();
     layOutCalls();
+    placeGlobals();
+}
 
+int MemoryArea::barExtent() const
+{
+    return verticalScrollBar()->sizeHint().width();
+}
+
+void MemoryArea::placeGlobals()
+{
     const auto &blocks = m_layout.blocks();
     for (std::size_t b = 0; b < blocks.size(); ++b)
         placeBlock(b);
@@ -693,10 +703,8 @@ void MemoryArea::showCalls(const pascal::Program &program,
     if (changed) {
         m_callNumbers = numbers;
         makeCallBlocks(program, calls, valueOf);
-        if (m_calls)
-            layOutCalls();
-        else
-            m_sheet->resize(m_layout.sheet());
+        if (layOutCalls())
+            placeGlobals();
     }
     if (m_calls)
         m_calls->setCalls(calls);
@@ -716,12 +724,30 @@ void MemoryArea::showCalls(const pascal::Program &program,
     }
 }
 
-void MemoryArea::layOutCalls()
+bool MemoryArea::layOutCalls()
 {
-    if (!m_calls)
-        return;
-    const int width = viewport()->width();
-    m_calls->layOut(m_layout.used().height(), width, verticalScrollBar()->sizeHint().width());
+    // The whole width, while everything shows without scrolling the area;
+    // where the blocks reach below it, the area scrolls, and everything is
+    // laid out again beside its scroll bar, so that the bar covers none of
+    // it.
+    const int bar = barExtent();
+    if (m_calls)
+        m_calls->layOut(m_usedAtWholeWidth.height(), width(), bar);
+    const bool scrolls =
+        m_usedAtWholeWidth.height() > height() || (m_calls && m_calls->bottom() > height());
+    const int laidOut = scrolls ? std::max(0, width() - bar) : width();
+    const bool globalsMoved = laidOut != m_laidOutWidth;
+    if (globalsMoved) {
+        m_layout.layOut({laidOut, height()}, bar);
+        m_laidOutWidth = laidOut;
+    }
+    if (m_calls && scrolls)
+        m_calls->layOut(m_layout.used().height(), laidOut, bar);
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (!m_calls) {
+        m_sheet->resize(m_layout.sheet());
+        return globalsMoved;
+    }
     std::size_t label = 0;
     if (m_calls->counted() > 0)
         m_callLabels[label++]->setGeometry(m_calls->countRect());
@@ -731,15 +757,16 @@ void MemoryArea::layOutCalls()
         title->show();
         if (MemoryArea *area = m_callAreas[std::size_t(frame.frame)]) {
             const QSize size =
-                frame.layout->blocks().empty() ? QSize(width, 0) : frame.layout->sheet();
+                frame.layout->blocks().empty() ? QSize(laidOut, 0) : frame.layout->sheet();
             area->setGeometry(QRect(frame.origin, size));
             area->show();
         }
     }
     if (!m_callLabels.empty())
         m_callLabels.front()->show();
-    m_sheet->resize(std::max(m_layout.used().width(), width),
-                    std::max(m_layout.sheet().height(), m_calls->bottom()));
+    m_sheet->resize(std::max(m_layout.used().width(), laidOut),
+                    std::max({m_layout.used().height(), height(), m_calls->bottom()}));
+    return globalsMoved;
 }
 
 namespace {

@@ -176,6 +176,9 @@ private:
     };
 
     void layOut();
+    int barExtent() const;
+    // The program's own variables' widgets where the layout now has them.
+    void placeGlobals();
     void makeWidgets();
     void placeBlock(std::size_t block);
     void materialiseInView(std::size_t block);
@@ -200,8 +203,15 @@ private:
     mutable std::vector<ValueBox *> m_boxes;
     QWidget *m_sheet = nullptr;
     QSize m_laidOutFor;
+    // What the program's own variables take laid out at the area's whole
+    // width, and the width they are laid out at now: less the scroll bar
+    // where the area scrolls.
+    QSize m_usedAtWholeWidth;
+    int m_laidOutWidth = 0;
 
-    void layOutCalls();
+    // Lays the blocks of the calls out under the program's own variables;
+    // whether those were laid out again, at another width.
+    bool layOutCalls();
     void makeCallBlocks(const pascal::Program &program,
                         const std::vector<const pascal::Call *> &calls, const ValueOf &valueOf);
     void showFrameValues(const pascal::Program &program, const pascal::Call &call, int f,
