@@ -345,6 +345,7 @@ void MemoryArea::placeBlock(std::size_t b)
     Shown &shown = m_shown[b];
     // Its values are fitted anew to its boxes' new size.
     shown.fitted.clear();
+    shown.fittedApart.clear();
     shown.fitting.assign(lessonFontPixels + 1, 0);
     shown.pixels = 0;
     for (std::size_t slot = block.firstSlot; slot < block.firstSlot + block.slotCount; ++slot)
@@ -477,21 +478,33 @@ bool MemoryArea::fitSlot(std::size_t slot)
     const std::size_t b = m_layout.blockOfSlot(slot);
     Shown &shown = m_shown[b];
     Slot &kept = m_slots[slot];
-    if (kept.pixels > 0)
+    if (kept.pixels > 0 && kept.counted)
         --shown.fitting[std::size_t(kept.pixels)];
-    QStringList forms = kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
-    if (!kept.fixed.isEmpty())
-        forms = QStringList{kept.fixed};
-    auto found = shown.fitted.find(forms.first());
-    if (found == shown.fitted.end())
-        found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
-    kept.text = found->text;
-    kept.pixels = found->pixels;
-    ++shown.fitting[std::size_t(kept.pixels)];
+    kept.counted = kept.fixed.isEmpty();
+    if (kept.counted) {
+        const QStringList forms =
+            kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
+        auto found = shown.fitted.find(forms.first());
+        if (found == shown.fitted.end())
+            found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
+        kept.text = found->text;
+        kept.pixels = found->pixels;
+        ++shown.fitting[std::size_t(kept.pixels)];
+    } else {
+        // A text in place of a value, long as a reference to a cell of a
+        // two-index array may be, is fitted by itself: it does not shrink
+        // the block's values.
+        auto found = shown.fittedApart.find(kept.fixed);
+        if (found == shown.fittedApart.end())
+            found = shown.fittedApart.insert(kept.fixed,
+                                             m_layout.fitApart(m_layout.blocks()[b], kept.fixed));
+        kept.text = found->text;
+        kept.pixels = found->pixels;
+    }
 
     const auto least = std::find_if(shown.fitting.begin(), shown.fitting.end(),
                                     [](std::size_t count) { return count > 0; });
-    const int pixels = int(least - shown.fitting.begin());
+    const int pixels = least == shown.fitting.end() ? 0 : int(least - shown.fitting.begin());
     const bool changed = pixels != shown.pixels;
     shown.pixels = pixels;
     return changed;
@@ -503,7 +516,7 @@ void MemoryArea::drawSlot(std::size_t slot) const
     if (!box)
         return;
     const Slot &shown = m_slots[slot];
-    const int pixels = m_shown[m_layout.blockOfSlot(slot)].pixels;
+    const int pixels = shown.counted ? m_shown[m_layout.blockOfSlot(slot)].pixels : shown.pixels;
     if (box->font().pixelSize() != pixels)
         box->setFontPixelSize(pixels);
     box->setCaption(shown.text);
@@ -668,6 +681,12 @@ void MemoryArea::showText(const pascal::Location &location, const QString &text)
         return;
     m_slots[slot].fixed = text;
     showSlot(slot);
+}
+
+void MemoryArea::holdInScalars(const QStringList &texts)
+{
+    m_layout.holdInScalars(texts);
+    layOut();
 }
 
 MemoryArea *MemoryArea::areaOf(const pascal::Location &location) const
@@ -853,6 +872,7 @@ void MemoryArea::makeCallBlocks(const pascal::Program &program,
             m_callLabels.push_back(makeLabel(m_sheet, frame.title, CallLayout::titlePixels));
             if (!frame.folded) {
                 auto *area = new MemoryArea(frame.variables, m_sheet);
+                area->holdInScalars(m_calls->references(frame.frame));
                 m_callAreas[std::size_t(frame.frame)] = area;
             }
         }
