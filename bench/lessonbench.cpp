@@ -23,6 +23,8 @@
 //   repaint, 99th percentile over 400 steps             at most 1 ms
 //   and each step back over them                       at most 2 ms
 //   CPU time while it waits for input                  under 1 ms/s
+//   a step inside the deepest of 20 active calls of a recursion, with its
+//   repaint, 99th percentile over 400 steps             at most 2 ms
 //   leaving the editor with the 300-line program typed in, to the first
 //   frame painted of it, median of interleaved rounds   at most 1.2 × opening
 //                                                       the same from its file
@@ -39,8 +41,11 @@
 // Prints one line per figure; where a figure has a budget, the line ends with
 // the share of the budget used (above 1 misses it) and ok or MISSED. Exits
 // with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
-// platform, on a machine otherwise idle; it takes about a minute.
+// platform, on a machine otherwise idle; it takes about a minute. Named
+// measures (startup, idle, steps, back, cadence, own, calls, editing) run
+// alone.
 
+#include "window/MemoryArea.h"
 #include "window/ProgramEditor.h"
 #include "window/Unit1.h"
 
@@ -78,6 +83,7 @@ constexpr int editingRounds = 15;
 constexpr double memoryAllowanceMiB = 4.0;
 constexpr double stepBudgetMs = 1.0;
 constexpr double stepBackBudgetMs = 2.0;
+constexpr double callsStepBudgetMs = 2.0;
 constexpr double idleBudgetMsPerSecond = 1.0;
 constexpr double intervalMs = 1000.0;
 constexpr double latenessBudgetMs = 5.0;
@@ -720,6 +726,83 @@ void measureOwnProgram(Verdict &verdict)
     verdict.below("idle CPU waiting for input", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }
 
+// A recursion 20 calls deep, each call with a local array and two more
+// locals, whose deepest call then runs a loop of 300 turns: the area shows
+// 20 active calls while the loop steps.
+constexpr int deepCalls = 20;
+constexpr char deepProgram[] = R"({ Рекурсия глубиной 20 }
+program deep;
+var
+  total: integer;
+procedure Down(level: integer);
+var
+  cells: array[1..5] of integer;
+  k, sum: integer;
+begin
+  sum := 0;
+  if level < 20 then
+    Down(level + 1)
+  else
+    for k := 1 to 300 do
+    begin
+      cells[k mod 5 + 1] := k;
+      sum := sum + cells[k mod 5 + 1]
+    end;
+  total := total + sum
+end;
+begin
+  total := 0;
+  Down(1);
+  writeln(total)
+end.
+)";
+
+// Steps inside the deepest of 20 active calls, with their repaint.
+void measureDeepCalls(Verdict &verdict)
+{
+    constexpr int stepsEach = 400;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        giveUp("cannot make a temporary folder");
+    TForm1 window(deterministicRandom);
+    if (!window.openProgramFile(writeProgram(folder, QStringLiteral("deep.pas"), deepProgram)))
+        giveUp("the recursive program did not open");
+    showAndSettle(window);
+
+    std::vector<std::vector<double>> costsOfStep(stepsEach);
+    for (int run = 0; run < stepRuns; ++run) {
+        window.bbStart->click();
+        QApplication::processEvents();
+        for (int step = 0; !window.memoryArea()->callArea(deepCalls - 1); ++step) {
+            if (step > 1000 || !window.bbNext->isEnabled())
+                giveUp("the recursion never reached its depth");
+            window.bbNext->click();
+            QApplication::processEvents();
+        }
+        for (int step = 0; step < stepsEach; ++step) {
+            const qint64 before = monotonicNs();
+            window.bbNext->click();
+            QApplication::processEvents();
+            costsOfStep[std::size_t(step)].push_back(toMs(monotonicNs() - before));
+        }
+        if (!window.memoryArea()->callArea(deepCalls - 1))
+            giveUp("the steps measured left the deepest call");
+        window.bbStop->click();
+        QApplication::processEvents();
+    }
+    std::vector<double> typical;
+    typical.reserve(costsOfStep.size());
+    for (const std::vector<double> &samples : costsOfStep)
+        typical.push_back(median(samples));
+    Verdict::inform("20 active calls: step, median",
+                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
+                        .arg(median(typical), 0, 'f', 3)
+                        .arg(stepRuns)
+                        .arg(stepsEach));
+    verdict.atMost("20 active calls: step, 99th percentile", percentile(typical, 0.99),
+                   callsStepBudgetMs, "ms");
+}
+
 // Notes the first paint of any part of one window, which comes with the
 // frame that shows it.
 class FramePainted : public QObject
@@ -823,14 +906,29 @@ int main(int argc, char *argv[])
     // Whatever the editor's recovery might write goes to a folder of its own.
     QStandardPaths::setTestModeEnabled(true);
 
+    // Named measures alone, where any are named: "calls" for the steps
+    // among 20 active calls.
+    const QStringList only = QApplication::arguments().mid(1);
+    const auto wanted = [&only](const char *name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
     Verdict verdict;
-    measureStartUpAndMemory(verdict);
-    measureIdleAfterStartUp(verdict);
-    measureSteps(verdict);
-    measureStepsBack(verdict);
-    measureCadenceAndPause(verdict);
-    measureOwnProgram(verdict);
-    measureLeavingEditing(verdict);
+    if (wanted("startup"))
+        measureStartUpAndMemory(verdict);
+    if (wanted("idle"))
+        measureIdleAfterStartUp(verdict);
+    if (wanted("steps"))
+        measureSteps(verdict);
+    if (wanted("back"))
+        measureStepsBack(verdict);
+    if (wanted("cadence"))
+        measureCadenceAndPause(verdict);
+    if (wanted("own"))
+        measureOwnProgram(verdict);
+    if (wanted("calls"))
+        measureDeepCalls(verdict);
+    if (wanted("editing"))
+        measureLeavingEditing(verdict);
 
     if (verdict.allMet()) {
         std::printf("all budgets met\n");

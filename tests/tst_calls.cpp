@@ -11,15 +11,19 @@
 #include "CaptionInk.h"
 #include "ViewHelpers.h"
 #include "pascal/Program.h"
+#include "platform/Colors.h"
+#include "platform/TLabel.h"
 #include "window/MemoryArea.h"
 #include "window/OwnListing.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +74,82 @@ const QString factProgram = QStringLiteral("{ Факториал рекурси�
                                            "  f := Fact(12);\n"
                                            "  writeln(f)\n"
                                            "end.\n");
+
+// A call whose block holds a local array, a var parameter and two
+// integers: Fill(a[2], 3) at line 18; its last statement at line 13.
+const QString fillProgram = QStringLiteral("{ Заполнить строку и запомнить её конец. }\n"
+                                           "program filling;\n"
+                                           "var\n"
+                                           "  a: array[1..5] of integer;\n"
+                                           "  i: integer;\n" // 5
+                                           "procedure Fill(var x: integer; n: integer);\n"
+                                           "var\n"
+                                           "  row: array[1..4] of integer;\n"
+                                           "  k: integer;\n"
+                                           "begin\n" // 10
+                                           "  for k := 1 to 4 do\n"
+                                           "    row[k] := n * k;\n"
+                                           "  x := row[4]\n"
+                                           "end;\n"
+                                           "begin\n" // 15
+                                           "  for i := 1 to 5 do\n"
+                                           "    a[i] := i;\n"
+                                           "  Fill(a[2], 3);\n"
+                                           "  writeln(a[2])\n"
+                                           "end.\n"); // 20
+
+// A matrix as wide as the area holds at the window's own size, and a
+// recursion whose blocks, each with a local array, reach far below it.
+const QString rowSumProgram = QStringLiteral("{ Сумма строки матрицы рекурсией. }\n"
+                                             "program rows;\n"
+                                             "var\n"
+                                             "  m: array[1..3, 1..9] of integer;\n"
+                                             "  i, j, s: integer;\n" // 5
+                                             "function RowSum(r, k: integer): integer;\n"
+                                             "var\n"
+                                             "  part: array[1..3] of integer;\n"
+                                             "begin\n"
+                                             "  part[1] := r;\n" // 10
+                                             "  part[2] := k;\n"
+                                             "  part[3] := m[r, k];\n"
+                                             "  if k = 1 then\n"
+                                             "    RowSum := m[r, 1]\n"
+                                             "  else\n" // 15
+                                             "    RowSum := m[r, k] + RowSum(r, k - 1)\n"
+                                             "end;\n"
+                                             "begin\n"
+                                             "  for i := 1 to 3 do\n"
+                                             "    for j := 1 to 9 do\n" // 20
+                                             "      m[i, j] := i * j;\n"
+                                             "  s := RowSum(2, 9);\n"
+                                             "  writeln(s)\n"
+                                             "end.\n");
+
+// A var parameter standing for a cell of a two-index array named `name`:
+// Add(name[10, 10], 5) at line 17.
+QString addProgram(const QString &name)
+{
+    return QStringLiteral("{ Прибавить к клетке матрицы. }\n"
+                          "program addition;\n"
+                          "type\n"
+                          "  TMatrix = array[1..10, 1..10] of integer;\n"
+                          "var\n" // 5
+                          "  %1: TMatrix;\n"
+                          "  i, j: integer;\n"
+                          "procedure Add(var cell: integer; amount: integer);\n"
+                          "var\n"
+                          "  before: integer;\n" // 10
+                          "begin\n"
+                          "  before := cell;\n"
+                          "  cell := before + amount\n"
+                          "end;\n"
+                          "begin\n" // 15
+                          "  for i := 1 to 10 do for j := 1 to 10 do %1[i, j] := i + j;\n"
+                          "  Add(%1[10, 10], 5);\n"
+                          "  writeln(%1[10, 10])\n"
+                          "end.\n")
+        .arg(name);
+}
 
 const QString plainProgram = QStringLiteral("{ Без подпрограмм. }\n"
                                             "program plain;\n"
@@ -152,6 +232,101 @@ TColor boxColour(const TForm1 &window, const QString &name, std::int64_t index)
     location.index[0] = index;
     const TPanel *box = window.memoryArea()->box(location);
     return box ? box->color() : white;
+}
+
+// Steps on by F7 until the current line and the callers' are `wanted`
+// (as lines() says them); false where the run ends first.
+bool stepTo(TForm1 &window, const QString &wanted)
+{
+    if (window.runState() == RunState::Idle)
+        window.bbStart->click();
+    for (int step = 0; step < 500 && lines(window) != wanted; ++step) {
+        if (!window.bbNext->isEnabled())
+            return false;
+        press(window, Qt::Key_F7);
+    }
+    QApplication::processEvents();
+    return lines(window) == wanted;
+}
+
+// A widget's rectangle in the window's picture, in whole device pixels.
+QRect deviceRect(const QWidget *widget, const QRect &rect, qreal ratio)
+{
+    const QRect logical(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
+    return {(QPointF(logical.topLeft()) * ratio).toPoint(),
+            (QSizeF(logical.size()) * ratio).toSize()};
+}
+
+// A widget's rectangle in the memory area's viewport.
+QRect inViewport(const MemoryArea &memory, const QWidget *widget)
+{
+    return {widget->mapTo(memory.viewport(), QPoint()), widget->size()};
+}
+
+// Why a label of the memory area is not drawn whole, or nothing: its dark,
+// greyed letters (the pixels at least half covered) must cover what the
+// same text drawn alone covers, within 2 device pixels each way, which they
+// do not where its place cuts them.
+QString labelFault(const QImage &image, const TLabel *label)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb ground = toQColor(Graphics::clBtnFace).rgb();
+    const QRgb greyed = systemColor(QPalette::Dark).rgb();
+    const int half =
+        std::max({std::abs(qRed(ground) - qRed(greyed)), std::abs(qGreen(ground) - qGreen(greyed)),
+                  std::abs(qBlue(ground) - qBlue(greyed))})
+        / 2;
+    const QRect place = deviceRect(label, label->rect(), ratio)
+                            .adjusted(0, 0, qCeil(ratio), qCeil(ratio))
+                            .intersected(image.rect());
+    const QRect ink = inkBounds(image, place, ground, half);
+    const QSize whole = referenceInkSize(label->caption(), label->font(), ratio, 127);
+    if (std::abs(ink.width() - whole.width()) > 2 || std::abs(ink.height() - whole.height()) > 2)
+        return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
+            .arg(label->caption())
+            .arg(ink.width())
+            .arg(ink.height())
+            .arg(whole.width())
+            .arg(whole.height());
+    return {};
+}
+
+// Why a box's maroon letters are not drawn whole inside its edges, or
+// nothing: the pixels at least half covered lie a device pixel or more
+// inside the box's inner edges and cover what the same text drawn alone
+// covers, within 2 device pixels each way.
+QString boxFault(const QImage &image, const TPanel *box)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect inside = deviceRect(box, box->captionRect(), ratio);
+    QImage letters = image.copy(inside);
+    letters.setDevicePixelRatio(1);
+    const QRect ink =
+        halfInkBounds(letters, QColor(shownAs(maroon)), QColor(shownAs(box->color())));
+    if (ink.isEmpty())
+        return QStringLiteral("\"%1\": no letters").arg(box->caption());
+    if (!letters.rect().adjusted(1, 1, -1, -1).contains(ink))
+        return QStringLiteral("\"%1\" reaches the box's edge").arg(box->caption());
+    const QSize whole = referenceInkSize(box->caption(), box->font(), ratio, 127);
+    if (std::abs(ink.width() - whole.width()) > 2 || std::abs(ink.height() - whole.height()) > 2)
+        return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
+            .arg(box->caption())
+            .arg(ink.width())
+            .arg(ink.height())
+            .arg(whole.width())
+            .arg(whole.height());
+    return {};
+}
+
+// The title labels of the calls, as the area shows them.
+QList<const TLabel *> callTitles(const MemoryArea &memory)
+{
+    QList<const TLabel *> titles;
+    const QStringList lines = memory.callLines();
+    for (const TLabel *label : memory.widget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->isVisible() && lines.contains(label->caption()))
+            titles.append(label);
+    return titles;
 }
 
 } // namespace
@@ -522,6 +697,160 @@ private slots:
         };
         QVERIFY(fillOf(t, yellow));
         QVERIFY(fillOf(x, lightOrange));
+    }
+
+    // A call's block as drawn at the scale the test runs at (1, and 2 as
+    // tst_calls_scale2): its title, its array's caption and index numbers
+    // and its scalars' names drawn whole (their ink within 2 device pixels
+    // of the same text drawn alone), its values and «→ a[2]» whole inside
+    // their boxes' edges, and all of it inside the area's view.
+    void callBlockDrawnWhole()
+    {
+        const Shown shown = shownWith(fillProgram);
+        TForm1 &window = *shown.window;
+        QVERIFY(stepTo(window, "13 / 18"));
+        const MemoryArea &memory = *window.memoryArea();
+        QCOMPARE(memory.callLines(), QStringList{"Fill(a[2], 3) — строка 18"});
+        const MemoryArea *block = memory.callArea(0);
+        QVERIFY(block);
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect view = memory.viewport()->rect();
+
+        QList<const TLabel *> labels = callTitles(memory);
+        QCOMPARE(labels.size(), 1);
+        QStringList texts;
+        for (const TLabel *label : block->widget()->findChildren<TLabel *>())
+            if (label->isVisible()) {
+                labels.append(label);
+                texts << label->caption();
+            }
+        texts.sort();
+        QCOMPARE(texts, QStringList({"1", "2", "3", "4", "k:", "n:", "x:", "Массив row:"}));
+        for (const TLabel *label : labels) {
+            QVERIFY2(view.contains(inViewport(memory, label)), qPrintable(label->caption()));
+            const QString fault = labelFault(image, label);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+
+        QStringList values;
+        for (const TPanel *box : block->widget()->findChildren<TPanel *>()) {
+            if (!box->isVisible())
+                continue;
+            values << box->caption();
+            QVERIFY2(view.contains(inViewport(memory, box)), qPrintable(box->caption()));
+            const QString fault = boxFault(image, box);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        values.sort();
+        QCOMPARE(values, QStringList({"12", "3", "3", "4", "6", "9", "→ a[2]"}));
+    }
+
+    // A call block that makes the area scroll: the area's scroll bar
+    // shows, and covers none of the program's own variables nor of the
+    // blocks: every box, caption and index number lies left of it, at
+    // every step from the first call down to the sixth.
+    void scrollBarCoversNothing()
+    {
+        const Shown shown = shownWith(rowSumProgram);
+        TForm1 &window = *shown.window;
+        QCOMPARE(window.size(), QSize(987, 672));
+        const MemoryArea &memory = *window.memoryArea();
+        QVERIFY(stepTo(window, "22"));
+        bool scrolled = false;
+        while (memory.callLines().size() < 6 || !memory.callArea(5)) {
+            QApplication::processEvents();
+            const bool scrolls = memory.verticalScrollBar()->isVisible();
+            scrolled = scrolled || scrolls;
+            const int right = memory.viewport()->width();
+            if (scrolls)
+                QCOMPARE(right, memory.width() - memory.verticalScrollBar()->width());
+            QCOMPARE(memory.horizontalScrollBar()->isVisible(), false);
+            const auto inside = [&](const QWidget *widget) {
+                const QRect rect = inViewport(memory, widget);
+                return rect.left() >= 0 && rect.right() < right;
+            };
+            for (const TPanel *box : memory.widget()->findChildren<TPanel *>())
+                if (box->isVisible())
+                    QVERIFY2(inside(box),
+                             qPrintable(QStringLiteral("%1 at line %2")
+                                            .arg(box->accessibleName(), lines(window))));
+            for (const TLabel *label : memory.widget()->findChildren<TLabel *>())
+                if (label->isVisible())
+                    QVERIFY2(
+                        inside(label),
+                        qPrintable(
+                            QStringLiteral("%1 at line %2").arg(label->caption(), lines(window))));
+            // No block scrolls in a pane of its own, so that all of it is
+            // laid out in the area.
+            for (const QAbstractScrollArea *pane :
+                 memory.widget()->findChildren<QAbstractScrollArea *>())
+                QVERIFY(!pane->verticalScrollBar()->isVisible()
+                        && !pane->horizontalScrollBar()->isVisible());
+            QVERIFY(window.bbNext->isEnabled());
+            press(window, Qt::Key_F7);
+        }
+        QVERIFY(scrolled);
+        QVERIFY(memory.verticalScrollBar()->isVisible());
+    }
+
+    // A var parameter standing for a cell with a long name: the block's
+    // other values keep the size their boxes give them, the lesson's 40
+    // pixels in its 60-pixel box in proportion, and the reference is shown
+    // whole or plainly cut with an ellipsis, at a size of its own, its
+    // letters inside its box (as drawn at the scale the test runs at).
+    void longReferenceKeepsDigits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short name") << "m";
+        QTest::newRow("long name") << "matrixOfValues";
+        QTest::newRow("very long name") << "valuesOfTheMatrixOfTheSecondLesson";
+    }
+
+    void longReferenceKeepsDigits()
+    {
+        QFETCH(QString, name);
+        const QString text = addProgram(name);
+        const Shown shown = shownWith(text);
+        TForm1 &window = *shown.window;
+        QVERIFY(stepTo(window, "12 / 17")); // before := cell
+        const MemoryArea *block = window.memoryArea()->callArea(0);
+        QVERIFY(block);
+        const auto compiled = pascal::Program::compile(text);
+        const auto &program = *std::get<std::shared_ptr<const pascal::Program>>(compiled);
+        const pascal::Subprogram &add = program.subprograms().front();
+        const TPanel *cell = block->box(pascal::Location{add.parameters[0], {0, 0}, 0});
+        const TPanel *amount = block->box(pascal::Location{add.parameters[1], {0, 0}, 0});
+        const TPanel *before = block->box(pascal::Location{add.locals[0], {0, 0}, 0});
+        QVERIFY(cell && amount && before);
+        QCOMPARE(amount->caption(), "5");
+        QCOMPARE(before->caption(), "20");
+        QCOMPARE(amount->size(), before->size());
+        const int valuePixels = qRound(amount->width() * 40.0 / 60);
+        QVERIFY(valuePixels >= MemoryArea::leastFontPixels);
+        for (const TPanel *box : {amount, before})
+            QCOMPARE(box->font().pixelSize(), valuePixels);
+
+        const QString reference = QStringLiteral("→ %1[10, 10]").arg(name);
+        QCOMPARE(cell->toolTip(), reference);
+        const QString drawn = cell->caption();
+        const qsizetype cut = drawn.indexOf(QChar(0x2026));
+        if (cut < 0) {
+            QCOMPARE(drawn, reference);
+        } else {
+            // The beginning and the end of the whole, around one ellipsis.
+            QVERIFY2(reference.startsWith(drawn.left(cut)) && reference.endsWith(drawn.mid(cut + 1))
+                         && cut >= 2,
+                     qPrintable(drawn));
+            QVERIFY(drawn.size() < reference.size());
+        }
+        QVERIFY(cell->font().pixelSize() >= MemoryArea::smallestFontPixels);
+        QVERIFY(cell->font().pixelSize() <= MemoryArea::lessonFontPixels);
+
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const TPanel *box : {cell, amount, before}) {
+            const QString fault = boxFault(image, box);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     // The lesson and a program without subprograms take no key of calls.

@@ -316,6 +316,65 @@ private slots:
         }
     }
 
+    // A text shown in place of a value («→ a[2]») has a size of its own:
+    // whole at the largest size up to the block's at which it fits; where it
+    // fits at none down to the smallest, at the smallest with its beginning
+    // and its end, evenly, around an ellipsis, one letter more too many.
+    void fitApart_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("declarations");
+        QTest::addColumn<QString>("text");
+        for (const char *kind : {"real", "narrow", "wide"}) {
+            QTest::addRow("short, lesson's size, %s letters", kind) << kind << "x; n; k"
+                                                                    << "→ a[2]";
+            QTest::addRow("a whole matrix, lesson's size, %s letters", kind) << kind << "x; n; k"
+                                                                             << "→ m";
+            QTest::addRow("long, lesson's size, %s letters", kind) << kind << "x; n; k"
+                                                                   << "→ matrixOfValues[10, 10]";
+            QTest::addRow("long, least size, %s letters", kind) << kind << "a: 1..30, 1..30"
+                                                                << "→ matrixOfValues[10, 10]";
+        }
+    }
+
+    void fitApart()
+    {
+        QFETCH(QString, letters);
+        QFETCH(QString, declarations);
+        QFETCH(QString, text);
+
+        const std::unique_ptr<LetterMeasure> measure = ::letters(letters);
+        MemoryLayout layout(declare(declarations), *measure);
+        layout.layOut(windowArea, barExtent);
+        const MemoryLayout::Block &block = layout.blocks().front();
+        const MemoryLayout::ValueText shown = layout.fitApart(block, text);
+        const QString row = "\"" + shown.text + "\" at " + QString::number(shown.pixels);
+        const auto fits = [&](const QString &drawn, int pixels) {
+            return measure->valueFits(drawn, pixels, block.box, MemoryLayout::valueClearance);
+        };
+        QVERIFY2(fits(shown.text, shown.pixels), qPrintable(row));
+        QVERIFY2(shown.pixels >= MemoryLayout::smallestFontPixels
+                     && shown.pixels <= block.valuePixels,
+                 qPrintable(row));
+        if (shown.text == text) {
+            if (shown.pixels < block.valuePixels)
+                QVERIFY2(!fits(text, shown.pixels + 1), qPrintable(row));
+            return;
+        }
+        QVERIFY2(!fits(text, MemoryLayout::smallestFontPixels), qPrintable(row));
+        QCOMPARE(shown.pixels, MemoryLayout::smallestFontPixels);
+        const qsizetype cut = shown.text.indexOf(QChar(0x2026));
+        QVERIFY2(cut >= 0 && shown.text.count(QChar(0x2026)) == 1, qPrintable(row));
+        const QString front = shown.text.left(cut);
+        const QString back = shown.text.mid(cut + 1);
+        QVERIFY2(text.startsWith(front) && text.endsWith(back), qPrintable(row));
+        QVERIFY2(front.size() == back.size() || front.size() == back.size() + 1, qPrintable(row));
+        const QString more = front.size() == back.size()
+                                 ? text.left(front.size() + 1) + QChar(0x2026) + back
+                                 : front + QChar(0x2026) + text.right(back.size() + 1);
+        QVERIFY2(!fits(more, MemoryLayout::smallestFontPixels), qPrintable(row + ", " + more));
+    }
+
     // What the window promises the sizes teachers bring: everything in
     // view without scrolling, each block at a size of its own.
     void fitsWithoutScrolling_data()

@@ -113,6 +113,15 @@ MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const Letter
     }
 }
 
+void MemoryLayout::holdInScalars(const QStringList &texts)
+{
+    for (const QString &text : texts)
+        while (m_leastScalarWidth < lessonBox.width()
+               && !m_letters.valueFits(text, smallestFontPixels, scaleOf(m_leastScalarWidth).box,
+                                       valueClearance))
+            ++m_leastScalarWidth;
+}
+
 MemoryLayout::Block MemoryLayout::arrayBlock(int variable, const pascal::Variable &declared) const
 {
     Block block;
@@ -272,7 +281,7 @@ int MemoryLayout::leastWidthOf(const Block &block) const
 {
     // Each index number under its own cell, apart from its neighbours'.
     if (!block.array)
-        return leastScalarWidth;
+        return m_leastScalarWidth;
     return std::max(m_leastArrayWidth, m_widths[std::size_t(&block - m_blocks.data())].columnLetters
                                            + numberSpacing + overlap);
 }
@@ -897,6 +906,30 @@ MemoryLayout::ValueText MemoryLayout::fit(const Block &block, const QStringList 
     return shown;
 }
 
+MemoryLayout::ValueText MemoryLayout::fitApart(const Block &block, const QString &text) const
+{
+    const auto fits = [&](const QString &shown) {
+        return m_letters.valueFits(shown, smallestFontPixels, block.box, valueClearance);
+    };
+    if (fits(text))
+        return fit(block, {text});
+    // The number of letters kept, looked for by halves: fewer are never
+    // wider. `fitting` fits, `more` does not.
+    const auto elided = [&text](qsizetype kept) {
+        return text.left((kept + 1) / 2) + QChar(0x2026) + text.right(kept / 2);
+    };
+    qsizetype fitting = 0;
+    qsizetype more = text.size();
+    while (more - fitting > 1) {
+        const qsizetype middle = (fitting + more) / 2;
+        if (fits(elided(middle)))
+            fitting = middle;
+        else
+            more = middle;
+    }
+    return {elided(fitting), smallestFontPixels};
+}
+
 CallLayout::CallLayout(const pascal::Program &program, std::vector<const pascal::Call *> calls,
                        const LetterMeasure &letters, ValueText valueText)
     : m_program(program), m_calls(std::move(calls)), m_letters(letters),
@@ -920,6 +953,7 @@ CallLayout::CallLayout(const pascal::Program &program, std::vector<const pascal:
                 callText(f, false) + QStringLiteral(" — строка ") + QString::number(call.line);
             frame.variables = ownVariables(call);
             frame.layout = std::make_unique<MemoryLayout>(frame.variables, m_letters);
+            frame.layout->holdInScalars(references(f));
         }
         m_frames.push_back(std::move(frame));
     }
@@ -1011,6 +1045,18 @@ void CallLayout::layOut(int top, int width, int barExtent)
         y += layout.sheet().height() + gap;
     }
     m_bottom = y;
+}
+
+QStringList CallLayout::references(int frame) const
+{
+    QStringList texts;
+    const pascal::Call &call = *m_calls[std::size_t(frame)];
+    for (const int v : m_program.subprograms()[std::size_t(call.subprogram)].parameters) {
+        const QString text = refersTo(v, frame);
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
 }
 
 QString CallLayout::refersTo(int variable, int frame) const

@@ -156,6 +156,11 @@ public:
     // the layout.
     MemoryLayout(std::vector<pascal::Variable> variables, const LetterMeasure &letters);
 
+    // Texts the scalars' boxes are to hold in place of a value («→ a[2]»):
+    // their least box is widened, as far as the lesson's, until each fits
+    // at the smallest size.
+    void holdInScalars(const QStringList &texts);
+
     // Lays everything out for an area of `area` pixels, with scroll bars
     // `barExtent` pixels thick where a block needs them.
     void layOut(QSize area, int barExtent);
@@ -215,6 +220,12 @@ public:
     // that is drawn at the least size and clipped; an integer has only one
     // form, so that it is never rounded to another number.
     ValueText fit(const Block &block, const QStringList &forms) const;
+    // A text that stands in a box in place of a value («→ a[2]»), at a
+    // size of its own, so that the block's values keep theirs: whole at
+    // the largest size up to the block's at which it fits, else at the
+    // smallest size with as much of its beginning and its end as fits
+    // around an ellipsis, never clipped at the box's edges.
+    ValueText fitApart(const Block &block, const QString &text) const;
 
 private:
     // A block's sizes at one width of its boxes, and the gaps that go with
@@ -284,6 +295,7 @@ private:
     std::vector<std::size_t> m_scalarIndex; // a scalar's place among the scalars
     std::size_t m_slotCount = 0;
     int m_leastArrayWidth = leastBoxWidth;
+    int m_leastScalarWidth = leastScalarWidth;
     QSize m_sheet;
     QSize m_used;
     int m_barExtent = 0;
@@ -297,7 +309,8 @@ private:
 // each under its title («MaxOf(a) — строка 14») as the program's own
 // variables are (its own MemoryLayout: parameters, result and locals); a
 // by-reference parameter is a box whose text says what it stands for
-// («→ a[2]»). Older calls fold to a line each with their parameters
+// («→ a[2]»), the call's boxes wide enough to hold it where the lesson's
+// size does. Older calls fold to a line each with their parameters
 // («Fact(n = 3)»), the newest `foldedLines` of them, and one line counts the
 // rest, so that a deep recursion stays a few lines long.
 class CallLayout
@@ -346,6 +359,9 @@ public:
     // What a by-reference parameter of the call `frame` stands for, as its
     // box says it: «→ a[2]», «→ m»; empty for any other variable.
     QString refersTo(int variable, int frame) const;
+    // What each by-reference parameter of the call `frame` stands for, as
+    // its box says it.
+    QStringList references(int frame) const;
     // The frame's block, or null where it is folded or counted.
     const Frame *fullFrame(int frame) const;
 

@@ -311,10 +311,20 @@ void MemoryArea::layOut()
 {
     m_laidOutFor = size();
     m_letters.setDeviceRatio(devicePixelRatioF());
-    m_layout.layOut(size(), verticalScrollBar()->sizeHint().width());
-    m_sheet->resize(m_layout.sheet());
+    m_layout.layOut(size(), barExtent());
+    m_usedAtWholeWidth = m_layout.used();
+    m_laidOutWidth = width();
     layOutCalls();
+    placeGlobals();
+}
 
+int MemoryArea::barExtent() const
+{
+    return verticalScrollBar()->sizeHint().width();
+}
+
+void MemoryArea::placeGlobals()
+{
     const auto &blocks = m_layout.blocks();
     for (std::size_t b = 0; b < blocks.size(); ++b)
         placeBlock(b);
@@ -335,6 +345,7 @@ void MemoryArea::placeBlock(std::size_t b)
     Shown &shown = m_shown[b];
     // Its values are fitted anew to its boxes' new size.
     shown.fitted.clear();
+    shown.fittedApart.clear();
     shown.fitting.assign(lessonFontPixels + 1, 0);
     shown.pixels = 0;
     for (std::size_t slot = block.firstSlot; slot < block.firstSlot + block.slotCount; ++slot)
@@ -467,21 +478,33 @@ bool MemoryArea::fitSlot(std::size_t slot)
     const std::size_t b = m_layout.blockOfSlot(slot);
     Shown &shown = m_shown[b];
     Slot &kept = m_slots[slot];
-    if (kept.pixels > 0)
+    if (kept.pixels > 0 && kept.counted)
         --shown.fitting[std::size_t(kept.pixels)];
-    QStringList forms = kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
-    if (!kept.fixed.isEmpty())
-        forms = QStringList{kept.fixed};
-    auto found = shown.fitted.find(forms.first());
-    if (found == shown.fitted.end())
-        found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
-    kept.text = found->text;
-    kept.pixels = found->pixels;
-    ++shown.fitting[std::size_t(kept.pixels)];
+    kept.counted = kept.fixed.isEmpty();
+    if (kept.counted) {
+        const QStringList forms =
+            kept.known ? valuetext::cellForms(kept.value) : QStringList{unknownValue()};
+        auto found = shown.fitted.find(forms.first());
+        if (found == shown.fitted.end())
+            found = shown.fitted.insert(forms.first(), m_layout.fit(m_layout.blocks()[b], forms));
+        kept.text = found->text;
+        kept.pixels = found->pixels;
+        ++shown.fitting[std::size_t(kept.pixels)];
+    } else {
+        // A text in place of a value, long as a reference to a cell of a
+        // two-index array may be, is fitted by itself: it does not shrink
+        // the block's values.
+        auto found = shown.fittedApart.find(kept.fixed);
+        if (found == shown.fittedApart.end())
+            found = shown.fittedApart.insert(kept.fixed,
+                                             m_layout.fitApart(m_layout.blocks()[b], kept.fixed));
+        kept.text = found->text;
+        kept.pixels = found->pixels;
+    }
 
     const auto least = std::find_if(shown.fitting.begin(), shown.fitting.end(),
                                     [](std::size_t count) { return count > 0; });
-    const int pixels = int(least - shown.fitting.begin());
+    const int pixels = least == shown.fitting.end() ? 0 : int(least - shown.fitting.begin());
     const bool changed = pixels != shown.pixels;
     shown.pixels = pixels;
     return changed;
@@ -493,7 +516,7 @@ void MemoryArea::drawSlot(std::size_t slot) const
     if (!box)
         return;
     const Slot &shown = m_slots[slot];
-    const int pixels = m_shown[m_layout.blockOfSlot(slot)].pixels;
+    const int pixels = shown.counted ? m_shown[m_layout.blockOfSlot(slot)].pixels : shown.pixels;
     if (box->font().pixelSize() != pixels)
         box->setFontPixelSize(pixels);
     box->setCaption(shown.text);
@@ -660,6 +683,12 @@ void MemoryArea::showText(const pascal::Location &location, const QString &text)
     showSlot(slot);
 }
 
+void MemoryArea::holdInScalars(const QStringList &texts)
+{
+    m_layout.holdInScalars(texts);
+    layOut();
+}
+
 MemoryArea *MemoryArea::areaOf(const pascal::Location &location) const
 {
     if (location.frame < 0 || std::size_t(location.frame) >= m_callAreas.size())
@@ -693,10 +722,8 @@ void MemoryArea::showCalls(const pascal::Program &program,
     if (changed) {
         m_callNumbers = numbers;
         makeCallBlocks(program, calls, valueOf);
-        if (m_calls)
-            layOutCalls();
-        else
-            m_sheet->resize(m_layout.sheet());
+        if (layOutCalls())
+            placeGlobals();
     }
     if (m_calls)
         m_calls->setCalls(calls);
@@ -716,12 +743,30 @@ void MemoryArea::showCalls(const pascal::Program &program,
     }
 }
 
-void MemoryArea::layOutCalls()
+bool MemoryArea::layOutCalls()
 {
-    if (!m_calls)
-        return;
-    const int width = viewport()->width();
-    m_calls->layOut(m_layout.used().height(), width, verticalScrollBar()->sizeHint().width());
+    // The whole width, while everything shows without scrolling the area;
+    // where the blocks reach below it, the area scrolls, and everything is
+    // laid out again beside its scroll bar, so that the bar covers none of
+    // it.
+    const int bar = barExtent();
+    if (m_calls)
+        m_calls->layOut(m_usedAtWholeWidth.height(), width(), bar);
+    const bool scrolls =
+        m_usedAtWholeWidth.height() > height() || (m_calls && m_calls->bottom() > height());
+    const int laidOut = scrolls ? std::max(0, width() - bar) : width();
+    const bool globalsMoved = laidOut != m_laidOutWidth;
+    if (globalsMoved) {
+        m_layout.layOut({laidOut, height()}, bar);
+        m_laidOutWidth = laidOut;
+    }
+    if (m_calls && scrolls)
+        m_calls->layOut(m_layout.used().height(), laidOut, bar);
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (!m_calls) {
+        m_sheet->resize(m_layout.sheet());
+        return globalsMoved;
+    }
     std::size_t label = 0;
     if (m_calls->counted() > 0)
         m_callLabels[label++]->setGeometry(m_calls->countRect());
@@ -731,15 +776,16 @@ void MemoryArea::layOutCalls()
         title->show();
         if (MemoryArea *area = m_callAreas[std::size_t(frame.frame)]) {
             const QSize size =
-                frame.layout->blocks().empty() ? QSize(width, 0) : frame.layout->sheet();
+                frame.layout->blocks().empty() ? QSize(laidOut, 0) : frame.layout->sheet();
             area->setGeometry(QRect(frame.origin, size));
             area->show();
         }
     }
     if (!m_callLabels.empty())
         m_callLabels.front()->show();
-    m_sheet->resize(std::max(m_layout.used().width(), width),
-                    std::max(m_layout.sheet().height(), m_calls->bottom()));
+    m_sheet->resize(std::max(m_layout.used().width(), laidOut),
+                    std::max({m_layout.used().height(), height(), m_calls->bottom()}));
+    return globalsMoved;
 }
 
 namespace {
@@ -826,6 +872,7 @@ void MemoryArea::makeCallBlocks(const pascal::Program &program,
             m_callLabels.push_back(makeLabel(m_sheet, frame.title, CallLayout::titlePixels));
             if (!frame.folded) {
                 auto *area = new MemoryArea(frame.variables, m_sheet);
+                area->holdInScalars(m_calls->references(frame.frame));
                 m_callAreas[std::size_t(frame.frame)] = area;
             }
         }

@@ -73,7 +73,8 @@ private:
 //
 // It only shows: the values and colours come from its user, box by box.
 // All the values of a block are drawn at one size, the largest at which
-// every one of them fits its box.
+// every one of them fits its box; a text shown in place of a value has a
+// size of its own.
 //
 // A box is a widget only once it has come into view or been asked for by
 // box(), so that an array of ten thousand cells costs no more to open than
@@ -104,6 +105,9 @@ public:
     // Shows a text in place of the value: what a by-reference parameter
     // stands for.
     void showText(const pascal::Location &location, const QString &text);
+    // The texts that the scalars' boxes are to hold whole, as far as a box
+    // of the lesson's size holds them (MemoryLayout::holdInScalars()).
+    void holdInScalars(const QStringList &texts);
     // The blocks of the active calls (outermost first) under the program's
     // own variables, as CallLayout places them, their values from
     // `valueOf` (none: "?!"); the newest scrolled into view when the calls
@@ -160,6 +164,9 @@ private:
         QString fixed;  // shown in place of the value where not empty
         QString text;   // as fitted to the box
         int pixels = 0; // the largest it fits at
+        // Whether its size is among those the block's values are drawn at
+        // the least of: a fixed text has a size of its own.
+        bool counted = true;
     };
     // A block's widgets, made as they come into view, and the sizes its
     // values fit at, counted, so that the block draws them all at the least.
@@ -173,9 +180,13 @@ private:
         std::vector<std::size_t> fitting;
         int pixels = 0;
         QHash<QString, MemoryLayout::ValueText> fitted;
+        QHash<QString, MemoryLayout::ValueText> fittedApart;
     };
 
     void layOut();
+    int barExtent() const;
+    // The program's own variables' widgets where the layout now has them.
+    void placeGlobals();
     void makeWidgets();
     void placeBlock(std::size_t block);
     void materialiseInView(std::size_t block);
@@ -200,8 +211,15 @@ private:
     mutable std::vector<ValueBox *> m_boxes;
     QWidget *m_sheet = nullptr;
     QSize m_laidOutFor;
+    // What the program's own variables take laid out at the area's whole
+    // width, and the width they are laid out at now: less the scroll bar
+    // where the area scrolls.
+    QSize m_usedAtWholeWidth;
+    int m_laidOutWidth = 0;
 
-    void layOutCalls();
+    // Lays the blocks of the calls out under the program's own variables;
+    // whether those were laid out again, at another width.
+    bool layOutCalls();
     void makeCallBlocks(const pascal::Program &program,
                         const std::vector<const pascal::Call *> &calls, const ValueOf &valueOf);
     void showFrameValues(const pascal::Program &program, const pascal::Call &call, int f,
