@@ -22,6 +22,7 @@
 //   a teacher's own program with a 10×10 array: each step with its
 //   repaint, 99th percentile over 400 steps             at most 1 ms
 //   and each step back over them                       at most 2 ms
+//   the same with a 12×12 array, in a window enlarged to 1280 × 1024
 //   CPU time while it waits for input                  under 1 ms/s
 //   a step inside the deepest of 20 active calls of a recursion, with its
 //   repaint, 99th percentile over 400 steps             at most 2 ms
@@ -41,9 +42,9 @@
 // Prints one line per figure; where a figure has a budget, the line ends with
 // the share of the budget used (above 1 misses it) and ok or MISSED. Exits
 // with 1 when a budget is missed, 2 when the measurement itself failed. Meant for the offscreen
-// platform, on a machine otherwise idle; it takes about a minute. Named
-// measures (startup, idle, steps, back, cadence, own, calls, editing) run
-// alone.
+// platform, on a machine otherwise idle; it takes about a minute. Parts named
+// as arguments (start-up, idle, steps, steps-back, automatic, own, calls,
+// editing) run alone.
 
 #include "window/MemoryArea.h"
 #include "window/ProgramEditor.h"
@@ -66,6 +67,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -603,12 +605,14 @@ void measureCadenceAndPause(Verdict &verdict)
     verdict.below("idle CPU paused mid-run", cpuMs / seconds, idleBudgetMsPerSecond, "ms/s");
 }
 
-// A teacher's own program with a 10×10 array: filled, each row sorted by
+// A teacher's own program with an n×n array: filled, each row sorted by
 // exchanges, printed. No random values, so every run takes the same steps.
-constexpr char gridProgram[] = R"({ Упорядочить каждую строку массива 10 на 10 }
+QString gridProgram(int n)
+{
+    static constexpr char text[] = R"({ Упорядочить каждую строку массива %1 на %1 }
 program grid;
 const
-  n = 10;
+  n = %1;
 var
   i, j, k, t: integer;
   a: array[1..n, 1..n] of integer;
@@ -633,6 +637,8 @@ begin
   end;
 end.
 )";
+    return QString::fromUtf8(text).arg(n);
+}
 
 constexpr char inputProgram[] = R"({ Сложить два числа }
 program sum;
@@ -644,11 +650,11 @@ begin
 end.
 )";
 
-QString writeProgram(const QTemporaryDir &folder, const QString &name, const char *text)
+QString writeProgram(const QTemporaryDir &folder, const QString &name, const QString &text)
 {
     const QString path = folder.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
         giveUp("cannot write a program");
     return path;
 }
@@ -660,17 +666,28 @@ void pressKey(TForm1 &window, Qt::Key key)
     QApplication::sendEvent(focus, &press);
 }
 
-// Steps of a teacher's own program, forward and back, and the wait for input.
-void measureOwnProgram(Verdict &verdict)
+// Steps of a teacher's own n×n program, forward and back, in a window of
+// the given size (its own where empty).
+void measureOwnSteps(Verdict &verdict, int n, QSize windowSize)
 {
     constexpr int stepsEach = 400;
     QTemporaryDir folder;
     if (!folder.isValid())
         giveUp("cannot make a temporary folder");
     TForm1 window(deterministicRandom);
-    if (!window.openProgramFile(writeProgram(folder, QStringLiteral("grid.pas"), gridProgram)))
-        giveUp("the 10x10 program did not open");
+    if (!window.openProgramFile(writeProgram(folder, QStringLiteral("grid.pas"), gridProgram(n))))
+        giveUp("the grid program did not open");
     showAndSettle(window);
+    if (windowSize.isValid()) {
+        window.resize(windowSize);
+        const qint64 giveUpAt = monotonicNs() + qint64(30) * 1000 * 1000 * 1000;
+        while (window.size() != windowSize) {
+            QApplication::processEvents();
+            if (monotonicNs() > giveUpAt)
+                giveUp("the window did not take the size asked for");
+        }
+        QApplication::processEvents();
+    }
 
     std::vector<std::vector<double>> costsOfStep(stepsEach);
     std::vector<std::vector<double>> costsBack(stepsEach - 1);
@@ -702,18 +719,33 @@ void measureOwnProgram(Verdict &verdict)
     };
     const std::vector<double> forward = typicalOf(costsOfStep);
     const std::vector<double> back = typicalOf(costsBack);
-    Verdict::inform("own 10x10 program: step, median",
+    const QByteArray name = QStringLiteral("own %1x%1 program").arg(n).toUtf8();
+    Verdict::inform((name + ": step, median").constData(),
                     QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
                         .arg(median(forward), 0, 'f', 3)
                         .arg(stepRuns)
                         .arg(stepsEach));
-    verdict.atMost("own 10x10 program: step, 99th percentile", percentile(forward, 0.99),
+    verdict.atMost((name + ": step, 99th percentile").constData(), percentile(forward, 0.99),
                    stepBudgetMs, "ms");
-    verdict.atMost("own 10x10 program: step back, 99th pct", percentile(back, 0.99),
+    verdict.atMost((name + ": step back, 99th pct").constData(), percentile(back, 0.99),
                    stepBackBudgetMs, "ms");
+}
 
-    if (!window.openProgramFile(writeProgram(folder, QStringLiteral("sum.pas"), inputProgram)))
+// A teacher's own programs: a 10×10 array at the window's own size, a 12×12
+// one in a window enlarged to 1280 × 1024, and the wait for input.
+void measureOwnProgram(Verdict &verdict)
+{
+    measureOwnSteps(verdict, 10, {});
+    measureOwnSteps(verdict, 12, QSize(1280, 1024));
+
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        giveUp("cannot make a temporary folder");
+    TForm1 window(deterministicRandom);
+    if (!window.openProgramFile(
+            writeProgram(folder, QStringLiteral("sum.pas"), QString::fromUtf8(inputProgram))))
         giveUp("the input program did not open");
+    showAndSettle(window);
     window.bbStart->click();
     QApplication::processEvents();
     if (!window.isWaitingForInput())
@@ -906,29 +938,28 @@ int main(int argc, char *argv[])
     // Whatever the editor's recovery might write goes to a folder of its own.
     QStandardPaths::setTestModeEnabled(true);
 
-    // Named measures alone, where any are named: "calls" for the steps
-    // among 20 active calls.
-    const QStringList only = QApplication::arguments().mid(1);
-    const auto wanted = [&only](const char *name) {
-        return only.isEmpty() || only.contains(QLatin1String(name));
+    // Parts named on the command line run alone, as when one of them is
+    // profiled; none named, every part.
+    const std::vector<std::pair<const char *, void (*)(Verdict &)>> parts = {
+        {"start-up", measureStartUpAndMemory},
+        {"idle", measureIdleAfterStartUp},
+        {"steps", measureSteps},
+        {"steps-back", measureStepsBack},
+        {"automatic", measureCadenceAndPause},
+        {"own", measureOwnProgram},
+        {"calls", measureDeepCalls},
+        {"editing", measureLeavingEditing},
     };
+    const QStringList asked = QApplication::arguments().mid(1);
+    for (const QString &name : asked)
+        if (std::none_of(parts.begin(), parts.end(),
+                         [&](const auto &part) { return name == QLatin1String(part.first); }))
+            giveUp(qPrintable(QStringLiteral("no part named ") + name));
+
     Verdict verdict;
-    if (wanted("startup"))
-        measureStartUpAndMemory(verdict);
-    if (wanted("idle"))
-        measureIdleAfterStartUp(verdict);
-    if (wanted("steps"))
-        measureSteps(verdict);
-    if (wanted("back"))
-        measureStepsBack(verdict);
-    if (wanted("cadence"))
-        measureCadenceAndPause(verdict);
-    if (wanted("own"))
-        measureOwnProgram(verdict);
-    if (wanted("calls"))
-        measureDeepCalls(verdict);
-    if (wanted("editing"))
-        measureLeavingEditing(verdict);
+    for (const auto &[name, measure] : parts)
+        if (asked.isEmpty() || asked.contains(QLatin1String(name)))
+            measure(verdict);
 
     if (verdict.allMet()) {
         std::printf("all budgets met\n");

@@ -77,11 +77,18 @@ void TForm1::HighlightError(int N)
         setLineBackground(N, clErrorLine);
 }
 
-void TForm1::HighlightCallers(const TLineSet &Lines)
+void TForm1::HighlightPosition(int N, const TLineSet &Callers)
 {
-    for (int m = 1; m <= listingLineCount(); ++m)
-        if (Lines.contains(m) && listingLine(m).background != clCurrentLine)
-            setLineBackground(m, clCallerLine);
+    const int lines = listingLineCount();
+    for (int m = 1; m <= lines; ++m)
+        setLineBackground(m, m == N ? clCurrentLine : Callers.contains(m) ? clCallerLine : clWhite);
+}
+
+void TForm1::MarkLoops(const TLineSet &Outer, const TLineSet &Inner)
+{
+    const int lines = listingLineCount();
+    for (int m = 1; m <= lines; ++m)
+        setLineLetters(m, Inner.contains(m) ? clTinted : Outer.contains(m) ? clMarked : clBlack);
 }
 
 void TForm1::ShowLineInView(int N)

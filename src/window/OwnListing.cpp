@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -68,7 +69,46 @@ private:
     std::array<qreal, 0x500> m_known{};
 };
 
+// Text laid out once on a single line, drawn as QPainter::drawText draws
+// it: the same glyphs at the same places, without shaping it again.
+class ShapedText
+{
+public:
+    ShapedText(const QString &text, const QFont &font) : m_layout(text, font)
+    {
+        m_layout.setCacheEnabled(true);
+        m_layout.beginLayout();
+        const QTextLine line = m_layout.createLine();
+        m_layout.endLayout();
+        // Known once the line is laid out, as the layout ends.
+        m_ascent = line.ascent();
+    }
+
+    // Drawn with its baseline's left end at `origin`.
+    void draw(QPainter &painter, QPointF origin) const
+    {
+        m_layout.draw(&painter, origin - QPointF(0, m_ascent));
+    }
+
+private:
+    QTextLayout m_layout;
+    qreal m_ascent = 0;
+};
+
 } // namespace
+
+struct OwnListing::Shaped
+{
+    Shaped(const QString &code, int line, const QFont &font)
+        : code(code, font), number(QString::number(line), font),
+          numberAdvance(QFontMetricsF(font).horizontalAdvance(QString::number(line)))
+    {
+    }
+
+    ShapedText code;
+    ShapedText number;
+    qreal numberAdvance;
+};
 
 OwnListing::OwnListing(QWidget *parent) : QWidget(parent), m_font(rowFont())
 {
@@ -101,11 +141,21 @@ void OwnListing::setLines(QStringList lines)
         widest = std::max(widest, advances.width(line));
         m_lines.push_back({std::move(line), clWhite, clBlack});
     }
+    m_shaped.clear();
+    m_shaped.resize(m_lines.size());
     m_textWidth = int(std::ceil(widest));
     // The editor's rule, so that the text does not move as editing begins.
     m_numberWidth = numberColumnWidth(m_font, lineCount(), leastNumberWidth);
     updateGeometry();
     update();
+}
+
+const OwnListing::Shaped &OwnListing::shaped(int line) const
+{
+    std::unique_ptr<Shaped> &kept = m_shaped[std::size_t(line - 1)];
+    if (!kept)
+        kept = std::make_unique<Shaped>(m_lines[std::size_t(line - 1)].text, line, m_font);
+    return *kept;
 }
 
 const OwnListing::Line *OwnListing::lineAt(int line) const
@@ -187,7 +237,21 @@ QSize OwnListing::minimumSizeHint() const
 void OwnListing::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
+    // A step changes a few rows, often far apart (the line left and the
+    // line reached): each changed part is drawn on its own, clipped to
+    // itself, so that the rows between them are not drawn again and no
+    // pixel is drawn twice. Within any clip the painter comes with, as when
+    // the listing is drawn into a picture of the window.
+    for (const QRect &area : event->region()) {
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        paintArea(painter, area);
+        painter.restore();
+    }
+}
+
+void OwnListing::paintArea(QPainter &painter, const QRect &area) const
+{
     painter.fillRect(area, toQColor(clWhite));
     // The panel's raised edge, as the panel draws it, under the first line.
     painter.fillRect(QRect(0, 0, width(), topEdge), systemColor(QPalette::Light));
@@ -206,19 +270,15 @@ void OwnListing::paintEvent(QPaintEvent *event)
                 QRect(code, topEdge + (line - 1) * m_rowHeight, width() - code, m_rowHeight),
                 toQColor(background));
     }
-    painter.setFont(m_font);
-    const QFontMetricsF metrics(m_font);
     const QColor numberColour = toQColor(clLineNumber);
     for (int line = first; line <= last; ++line) {
-        const Line &shown = m_lines[std::size_t(line - 1)];
+        const Shaped &text = shaped(line);
         const qreal baseline = topEdge + (line - 1) * m_rowHeight + m_ascent;
         // Numbers at the right of their column, as a right-justified label
         // places them.
-        const QString number = QString::number(line);
         painter.setPen(numberColour);
-        painter.drawText(QPointF(m_numberWidth - metrics.horizontalAdvance(number), baseline),
-                         number);
-        painter.setPen(toQColor(shown.letters));
-        painter.drawText(QPointF(code, baseline), shown.text);
+        text.number.draw(painter, QPointF(m_numberWidth - text.numberAdvance, baseline));
+        painter.setPen(toQColor(m_lines[std::size_t(line - 1)].letters));
+        text.code.draw(painter, QPointF(code, baseline));
     }
 }

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+class QPainter;
 // The listing of a teacher's own program, in the lesson's look: each line a
 // row one classic line of 24-pixel bold Tahoma high, its number in light
 // grey at the right of a number column, a white gap, then the code on the
@@ -76,12 +78,20 @@ private:
         TColor letters = Graphics::clBlack;
     };
 
+    // A line's code and number as shaped for drawing, kept from its first
+    // paint on: a step repaints the same few rows again and again, and
+    // shaping them anew each time cost more than drawing them.
+    struct Shaped;
+    const Shaped &shaped(int line) const;
+
     const Line *lineAt(int line) const;
+    void paintArea(QPainter &painter, const QRect &area) const;
     // The rows' area the line's letters may reach, its own row and a few
     // pixels of the rows beside it.
     QRect inkRect(int line) const;
 
     std::vector<Line> m_lines;
+    mutable std::vector<std::unique_ptr<Shaped>> m_shaped; // by line, made as painted
     QFont m_font;
     int m_rowHeight = 0;
     int m_ascent = 0;

@@ -305,21 +305,20 @@ bool OwnProgram::submitInput()
 
 void OwnProgram::showPosition(const Step &step)
 {
-    m_display.HighlightLine(step.line);
-    markCallers(step);
+    markPosition(step);
     markLoops(step.loops);
     showCalls(step);
     paintStepColours(step);
     m_display.ShowLineInView(step.line);
 }
 
-void OwnProgram::markCallers(const Step &step)
+void OwnProgram::markPosition(const Step &step)
 {
     TLineSet callers;
     for (const pascal::Call *call : step.calls())
         if (call->line != step.line)
             callers = callers | TLineSet{call->line};
-    m_display.HighlightCallers(callers);
+    m_display.HighlightPosition(step.line, callers);
 }
 
 void OwnProgram::markLoops(const std::vector<pascal::LoopLines> &loops)
@@ -328,9 +327,9 @@ void OwnProgram::markLoops(const std::vector<pascal::LoopLines> &loops)
         m_display.MarkLines({});
         return;
     }
-    m_display.MarkLines(TLineSet::range(loops.front().first, loops.front().last));
-    if (loops.size() >= 2)
-        m_display.TintLines(TLineSet::range(loops.back().first, loops.back().last));
+    m_display.MarkLoops(TLineSet::range(loops.front().first, loops.front().last),
+                        loops.size() >= 2 ? TLineSet::range(loops.back().first, loops.back().last)
+                                          : TLineSet{});
 }
 
 void OwnProgram::showWrittenValues(const Step &step)

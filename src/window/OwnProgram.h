@@ -85,7 +85,8 @@ private:
     template <typename Done>
     Outcome stepUntil(Done done);
     void showPosition(const pascal::Step &step);
-    void markCallers(const pascal::Step &step);
+    // The current line, and the lines of the calls waiting for theirs.
+    void markPosition(const pascal::Step &step);
     void showAllValues();
     void markLoops(const std::vector<pascal::LoopLines> &loops);
     void showWrittenValues(const pascal::Step &step);

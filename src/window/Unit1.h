@@ -244,7 +244,8 @@ private:
     void MarkLines(const TLineSet &Lines) override;
     void TintLines(const TLineSet &Lines) override;
     void HighlightError(int N) override;
-    void HighlightCallers(const TLineSet &Lines) override;
+    void HighlightPosition(int N, const TLineSet &Callers) override;
+    void MarkLoops(const TLineSet &Outer, const TLineSet &Inner) override;
     void ShowLineInView(int N) override;
     void ShowValue(TControl *Panel, const QString &Text, bool Highlight) override;
     void PaintPanel(TControl *Panel, BoxColour Mode) override;

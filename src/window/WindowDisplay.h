@@ -18,10 +18,16 @@ public:
     // Paints line N in the error colour, every other line white: an own
     // program's line with an error, before or while it runs.
     virtual void HighlightError(int N) = 0;
-    // Paints the given lines' backgrounds in the callers' colour, the
-    // current line's excepted: an own program's lines where each waiting
-    // call was made. Call it after HighlightLine, which paints them white.
-    virtual void HighlightCallers(const TLineSet &Lines) = 0;
+    // Paints line N as HighlightLine does and the given lines' backgrounds,
+    // N excepted, in the callers' colour: an own program's current line
+    // and the lines where each waiting call was made. Each line is painted
+    // its colour once, so that a line keeping its colour is not drawn again.
+    virtual void HighlightPosition(int N, const TLineSet &Callers) = 0;
+    // The letters as MarkLines(Outer) followed by TintLines(Inner) leave
+    // them, each line given its colour once: the loops running in an own
+    // program, the lines of the inner one staying tinted from step to step
+    // without being drawn again.
+    virtual void MarkLoops(const TLineSet &Outer, const TLineSet &Inner) = 0;
     // Scrolls the listing just enough to show line N whole (own programs;
     // the lesson's listing is scrolled by the user alone).
     virtual void ShowLineInView(int N) = 0;
