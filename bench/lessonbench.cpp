@@ -11,6 +11,8 @@
 //   interleaved starts                     at most 1.25 × the fonts floor's
 //   a 300-line program of the teacher's own, opened from the command line,
 //   to its first painted frame              at most 1.2 × the lesson's
+//   the same for a 300-line program with 10 procedures and functions
+//                                           at most 1.2 × the lesson's
 //   resident memory at the first frame       at most the text floor's + 4 MiB
 //   one step and the repaint it causes, 99th percentile over a run of 134
 //   steps, each step's cost its median over 10 runs            at most 1 ms
@@ -316,6 +318,66 @@ begin
     return path;
 }
 
+// A generated program of 300 lines with 10 subprograms, as a teacher who
+// has come to procedures and functions writes one: five pairs of a
+// procedure that fills an array through a var parameter and a function
+// that sums part of it, each with a loop, called in turn from the main
+// block until the length is reached.
+QString writeSubprogramsProgram(const QString &folder)
+{
+    static constexpr char head[] = R"({ Длинная программа с подпрограммами для замера открытия }
+program subprograms;
+const
+  n = 10;
+type
+  TRow = array[1..n] of integer;
+var
+  a: TRow;
+  s: integer;
+)";
+    // %1 names the pair, %2 and %3 vary what it computes.
+    static constexpr char pair[] = R"(procedure Fill%1(var r: TRow);
+var
+  i: integer;
+begin
+  for i := 1 to n do
+    r[i] := (i * %2) mod 10;
+end;
+
+function Sum%1(const r: TRow): integer;
+var
+  i, t: integer;
+begin
+  t := 0;
+  for i := 1 to n do
+    if r[i] > %3 then
+      t := t + r[i];
+  Sum%1 := t;
+end;
+
+)";
+    constexpr int pairs = 5;
+    QStringList lines = QString::fromUtf8(head).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int p = 1; p <= pairs; ++p)
+        lines += QString::fromUtf8(pair).arg(p).arg(p + 3).arg(p % 5).split(QLatin1Char('\n'));
+    lines.removeLast();
+    lines << QStringLiteral("begin");
+    for (int call = 0; lines.size() + 3 < 300; ++call) {
+        const int p = call % pairs + 1;
+        lines << QStringLiteral("  Fill%1(a);").arg(p) << QStringLiteral("  s := Sum%1(a);").arg(p)
+              << QStringLiteral("  writeln(s);");
+    }
+    while (lines.size() < 299)
+        lines << QStringLiteral("  writeln(s);");
+    lines << QStringLiteral("end.");
+    const QString path = folder + QStringLiteral("/subprograms.pas");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        giveUp("cannot write the program with subprograms");
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return path;
+}
+
 void measureStartUpAndMemory(Verdict &verdict)
 {
     QTemporaryDir folder;
@@ -323,11 +385,13 @@ void measureStartUpAndMemory(Verdict &verdict)
         giveUp("cannot make a temporary folder");
     Program lesson{QStringLiteral(LESSON_PROGRAM), {}, {}, {}};
     Program ownProgram{QStringLiteral(LESSON_PROGRAM), {writeLongProgram(folder.path())}, {}, {}};
+    Program subprograms{
+        QStringLiteral(LESSON_PROGRAM), {writeSubprogramsProgram(folder.path())}, {}, {}};
     Program fontsFloor{QStringLiteral(BASELINE_PROGRAM), {QStringLiteral("fonts")}, {}, {}};
     Program textFloor{QStringLiteral(BASELINE_PROGRAM), {QStringLiteral("text")}, {}, {}};
     Program emptyWindow{QStringLiteral(BASELINE_PROGRAM), {}, {}, {}};
-    const std::vector<Program *> programs = {&lesson, &ownProgram, &fontsFloor, &textFloor,
-                                             &emptyWindow};
+    const std::vector<Program *> programs = {&lesson,     &ownProgram, &subprograms,
+                                             &fontsFloor, &textFloor,  &emptyWindow};
 
     // One start each that is not counted: it fills the disk and font caches.
     for (const Program *program : programs)
@@ -346,12 +410,16 @@ void measureStartUpAndMemory(Verdict &verdict)
     Verdict::inform("start-up, fonts floor", spread(fontsFloor.startUpMs));
     Verdict::inform("start-up, lesson program", spread(lesson.startUpMs));
     Verdict::inform("start-up, 300-line own program", spread(ownProgram.startUpMs));
+    Verdict::inform("start-up, 300 lines, 10 subprograms", spread(subprograms.startUpMs));
     const double floorMs = median(fontsFloor.startUpMs);
     verdict.atMost("start-up to first frame, median", median(lesson.startUpMs),
                    startUpFactor * floorMs, "ms",
                    QStringLiteral("1.25 x fonts floor %1 ms").arg(floorMs, 0, 'f', 1));
     const double lessonMs = median(lesson.startUpMs);
     verdict.atMost("own program to first frame, median", median(ownProgram.startUpMs),
+                   ownProgramFactor * lessonMs, "ms",
+                   QStringLiteral("1.2 x lesson %1 ms").arg(lessonMs, 0, 'f', 1));
+    verdict.atMost("subprograms to first frame, median", median(subprograms.startUpMs),
                    ownProgramFactor * lessonMs, "ms",
                    QStringLiteral("1.2 x lesson %1 ms").arg(lessonMs, 0, 'f', 1));
 
