@@ -276,7 +276,7 @@ QString spread(const std::vector<double> &values)
 // sum and a swap repeated until the length is reached.
 QString writeLongProgram(const QString &folder)
 {
-    static constexpr char head[] = R"({ Длинная программа для замера открытия }
+    static const char *const head = R"({ Длинная программа для замера открытия }
 program long;
 const
   n = 10;
@@ -285,7 +285,7 @@ var
   a: array[1..n, 1..n] of integer;
 begin
 )";
-    static constexpr char block[] = R"(  for i := 1 to n do
+    static const char *const block = R"(  for i := 1 to n do
     for j := 1 to n do
       a[i, j] := (i * 7 + j * 3) mod 10;
   s := 0;
@@ -310,7 +310,7 @@ begin
     while (lines.size() < 299)
         lines << QStringLiteral("  writeln(s);");
     lines << QStringLiteral("end.");
-    const QString path = folder + QStringLiteral("/long.pas");
+    QString path = folder + QStringLiteral("/long.pas");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         giveUp("cannot write the long program");
@@ -325,7 +325,7 @@ begin
 // block until the length is reached.
 QString writeSubprogramsProgram(const QString &folder)
 {
-    static constexpr char head[] = R"({ Длинная программа с подпрограммами для замера открытия }
+    static const char *const head = R"({ Длинная программа с подпрограммами для замера открытия }
 program subprograms;
 const
   n = 10;
@@ -336,7 +336,7 @@ var
   s: integer;
 )";
     // %1 names the pair, %2 and %3 vary what it computes.
-    static constexpr char pair[] = R"(procedure Fill%1(var r: TRow);
+    static const char *const pair = R"(procedure Fill%1(var r: TRow);
 var
   i: integer;
 begin
@@ -370,7 +370,7 @@ end;
     while (lines.size() < 299)
         lines << QStringLiteral("  writeln(s);");
     lines << QStringLiteral("end.");
-    const QString path = folder + QStringLiteral("/subprograms.pas");
+    QString path = folder + QStringLiteral("/subprograms.pas");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         giveUp("cannot write the program with subprograms");
@@ -708,7 +708,7 @@ end.
     return QString::fromUtf8(text).arg(n);
 }
 
-constexpr char inputProgram[] = R"({ Сложить два числа }
+const char *const inputProgram = R"({ Сложить два числа }
 program sum;
 var
   a, b: integer;
@@ -720,7 +720,7 @@ end.
 
 QString writeProgram(const QTemporaryDir &folder, const QString &name, const QString &text)
 {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
         giveUp("cannot write a program");
