@@ -225,9 +225,11 @@ const QRectF &MemoryLetters::inkOf(const QString &text, int pixels) const
     m_probe->resize(box);
     setFontPixels(m_probe.get(), pixels);
     m_probe->setCaption(text);
-    QRectF ink;
-    for (const qreal ratio : {1.0, 2.0, m_deviceRatio})
-        ink |= drawnInk(pixels, ratio);
+    // At scale 1 and 2, where letters are drawn differently, and at the
+    // screen's own scale, if it is another.
+    QRectF ink = drawnInk(pixels, 1.0) | drawnInk(pixels, 2.0);
+    if (m_deviceRatio != 1.0 && m_deviceRatio != 2.0)
+        ink |= drawnInk(pixels, m_deviceRatio);
     if (m_inks.size() > 10000)
         m_inks.clear();
     return m_inks.emplace(key, ink).first->second;
