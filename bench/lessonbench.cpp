@@ -11,6 +11,7 @@
 //   interleaved starts                     at most 1.25 × the fonts floor's
 //   a 300-line program of the teacher's own, opened from the command line,
 //   to its first painted frame              at most 1.2 × the lesson's
+//   the same for a 300-line program with ten procedures and functions
 //   the same for a 300-line program with 10 procedures and functions
 //                                           at most 1.2 × the lesson's
 //   resident memory at the first frame       at most the text floor's + 4 MiB
