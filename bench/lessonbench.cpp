@@ -124,6 +124,17 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Each step's typical cost: the median of its samples over the runs, so
+// that one run disturbed by the machine does not decide a step's figure.
+std::vector<double> mediansOfEach(const std::vector<std::vector<double>> &costs)
+{
+    std::vector<double> typical;
+    typical.reserve(costs.size());
+    for (const std::vector<double> &samples : costs)
+        typical.push_back(median(samples));
+    return typical;
+}
+
 // Nearest rank: the smallest value that at least p of the samples do not exceed.
 double percentile(std::vector<double> values, double p)
 {
@@ -529,10 +540,7 @@ void measureSteps(Verdict &verdict)
     // What each step of a run costs: its median over the runs. A step that
     // costs much every time stays costly; the moments when another process
     // held the core, which strike a step in one run only, drop out.
-    std::vector<double> typical;
-    typical.reserve(costsOfStep.size());
-    for (const std::vector<double> &samples : costsOfStep)
-        typical.push_back(median(samples));
+    const std::vector<double> typical = mediansOfEach(costsOfStep);
     const auto costliest = std::max_element(typical.begin(), typical.end());
     Verdict::inform("step and repaint, median",
                     QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
@@ -590,10 +598,7 @@ void measureStepsBack(Verdict &verdict)
             giveUp("stepping back did not reach the first step");
     }
 
-    std::vector<double> typical;
-    typical.reserve(costsOfStep.size());
-    for (const std::vector<double> &samples : costsOfStep)
-        typical.push_back(median(samples));
+    const std::vector<double> typical = mediansOfEach(costsOfStep);
     Verdict::inform("step back and repaint, median",
                     QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps back)")
                         .arg(median(typical), 0, 'f', 3)
@@ -779,15 +784,8 @@ void measureOwnSteps(Verdict &verdict, int n, QSize windowSize)
         window.bbStop->click();
         QApplication::processEvents();
     }
-    const auto typicalOf = [](const std::vector<std::vector<double>> &costs) {
-        std::vector<double> typical;
-        typical.reserve(costs.size());
-        for (const std::vector<double> &samples : costs)
-            typical.push_back(median(samples));
-        return typical;
-    };
-    const std::vector<double> forward = typicalOf(costsOfStep);
-    const std::vector<double> back = typicalOf(costsBack);
+    const std::vector<double> forward = mediansOfEach(costsOfStep);
+    const std::vector<double> back = mediansOfEach(costsBack);
     const QByteArray name = QStringLiteral("own %1x%1 program").arg(n).toUtf8();
     Verdict::inform((name + ": step, median").constData(),
                     QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
@@ -891,10 +889,7 @@ void measureDeepCalls(Verdict &verdict)
         window.bbStop->click();
         QApplication::processEvents();
     }
-    std::vector<double> typical;
-    typical.reserve(costsOfStep.size());
-    for (const std::vector<double> &samples : costsOfStep)
-        typical.push_back(median(samples));
+    const std::vector<double> typical = mediansOfEach(costsOfStep);
     Verdict::inform("20 active calls: step, median",
                     QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
                         .arg(median(typical), 0, 'f', 3)

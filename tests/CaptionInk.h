@@ -104,3 +104,19 @@ inline QSize referenceInkSize(const QString &text, const QFont &font, qreal rati
     }
     return inkBounds(image, image.rect(), qRgb(255, 255, 255), tolerance).size();
 }
+
+// Why ink that covers `ink` is not `text` drawn whole, or nothing: the text
+// drawn alone covers the same within 2 device pixels each way.
+inline QString wholeInkFault(const QString &text, const QFont &font, qreal ratio, int tolerance,
+                             const QRect &ink)
+{
+    const QSize whole = referenceInkSize(text, font, ratio, tolerance);
+    if (std::abs(ink.width() - whole.width()) <= 2 && std::abs(ink.height() - whole.height()) <= 2)
+        return {};
+    return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
+        .arg(text)
+        .arg(ink.width())
+        .arg(ink.height())
+        .arg(whole.width())
+        .arg(whole.height());
+}

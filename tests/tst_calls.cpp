@@ -280,15 +280,7 @@ QString labelFault(const QImage &image, const TLabel *label)
                             .adjusted(0, 0, qCeil(ratio), qCeil(ratio))
                             .intersected(image.rect());
     const QRect ink = inkBounds(image, place, ground, half);
-    const QSize whole = referenceInkSize(label->caption(), label->font(), ratio, 127);
-    if (std::abs(ink.width() - whole.width()) > 2 || std::abs(ink.height() - whole.height()) > 2)
-        return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
-            .arg(label->caption())
-            .arg(ink.width())
-            .arg(ink.height())
-            .arg(whole.width())
-            .arg(whole.height());
-    return {};
+    return wholeInkFault(label->caption(), label->font(), ratio, 127, ink);
 }
 
 // Why a box's maroon letters are not drawn whole inside its edges, or
@@ -307,15 +299,7 @@ QString boxFault(const QImage &image, const TPanel *box)
         return QStringLiteral("\"%1\": no letters").arg(box->caption());
     if (!letters.rect().adjusted(1, 1, -1, -1).contains(ink))
         return QStringLiteral("\"%1\" reaches the box's edge").arg(box->caption());
-    const QSize whole = referenceInkSize(box->caption(), box->font(), ratio, 127);
-    if (std::abs(ink.width() - whole.width()) > 2 || std::abs(ink.height() - whole.height()) > 2)
-        return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
-            .arg(box->caption())
-            .arg(ink.width())
-            .arg(ink.height())
-            .arg(whole.width())
-            .arg(whole.height());
-    return {};
+    return wholeInkFault(box->caption(), box->font(), ratio, 127, ink);
 }
 
 // The title labels of the calls, as the area shows them.

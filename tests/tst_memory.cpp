@@ -210,15 +210,7 @@ QString letterFault(const QImage &shown, const TPanel *box, const MemoryArea &ar
     if (!inside.adjusted(1, 1, -1, -1).contains(ink))
         return QStringLiteral("the letters at %1 reach the edge of %2")
             .arg(describe(ink), describe(inside));
-    const QSize whole = referenceInkSize(box->caption(), box->font(), ratio, 90);
-    if (std::abs(ink.width() - whole.width()) > 2 || std::abs(ink.height() - whole.height()) > 2)
-        return QStringLiteral("\"%1\" covers %2 × %3, drawn alone %4 × %5")
-            .arg(box->caption())
-            .arg(ink.width())
-            .arg(ink.height())
-            .arg(whole.width())
-            .arg(whole.height());
-    return {};
+    return wholeInkFault(box->caption(), box->font(), ratio, 90, ink);
 }
 
 QFont boldTahoma(int pixels)
