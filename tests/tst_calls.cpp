@@ -505,7 +505,18 @@ private slots:
         for (int step = 2; step <= 9; ++step)
             window.bbNext->click();
         QCOMPARE(lines(window), "9 / 20");
-        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const OwnListing *listing = window.ownListing();
+        const QWidget *view = window.ScrollBox1->viewport();
+        // The listing scrolled to show a line whole, as the window then
+        // draws it: Windows' Tahoma makes rows taller, so that the caller's
+        // line need not be in view with the current one.
+        const auto grabShowing = [&](int line) {
+            const QRect row = listing->lineRect(line);
+            const QPoint centre = listing->mapTo(window.ScrollBox1->widget(), row.center());
+            window.ScrollBox1->ensureVisible(0, centre.y(), 0, row.height());
+            return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QImage image = grabShowing(9);
         const qreal ratio = image.devicePixelRatio();
         const auto inImage = [&](const QWidget *widget, const QRect &rect) {
             const QRect inWindow(widget->mapTo(&window, rect.topLeft()), rect.size());
@@ -514,11 +525,13 @@ private slots:
                                 qFloor((inWindow.bottom() + 1) * ratio) - 1));
         };
         const auto filledAt = [&](int line, TColor colour) {
-            const OwnListing *listing = window.ownListing();
+            image = grabShowing(line);
             const QRect row = listing->lineRect(line);
-            // The row's right end, past its letters.
+            // The row's right end in view, past its letters.
+            const int right =
+                std::min(row.right(), listing->mapFrom(view, QPoint(view->width() - 1, 0)).x());
             const QRect end =
-                inImage(listing, QRect(row.right() - 12, row.top() + 2, 8, row.height() - 4));
+                inImage(listing, QRect(right - 12, row.top() + 2, 8, row.height() - 4));
             for (int y = end.top(); y <= end.bottom(); ++y)
                 for (int x = end.left(); x <= end.right(); ++x)
                     if (isInk(image.pixel(x, y), shownAs(colour), 2))

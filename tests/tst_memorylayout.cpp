@@ -653,6 +653,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::newRow("window") << windowArea.width();
         QTest::newRow("narrow") << 200;
+        // Narrower than the titles: each cut after its beginning.
+        QTest::newRow("narrower than a title") << 150;
     }
 
     void callBlocksStack()
@@ -693,6 +695,11 @@ private slots:
         for (const CallLayout::Frame &frame : calls.frames()) {
             QVERIFY2(frame.titleRect.top() >= top, qPrintable(frame.title));
             QVERIFY(frame.titleRect.right() < width || frame.folded);
+            const QString shown = frame.shownTitle;
+            QVERIFY2(shown == frame.title
+                         || (shown.endsWith(QChar(0x2026)) && shown.size() > 1
+                             && frame.title.startsWith(shown.chopped(1))),
+                     qPrintable(shown));
             top = frame.titleRect.bottom() + 1;
             if (frame.folded)
                 continue;

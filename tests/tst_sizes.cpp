@@ -201,7 +201,9 @@ bool bringTo(TForm1 &window, Size size)
         switch (size) {
         case Size::Own: return window.size() == QSize(987, 672);
         case Size::Enlarged: return window.size() == QSize(1280, 1024);
-        case Size::Maximised: return window.isMaximized() && window.width() > 1280;
+        // Wider than the window's own size: under Wine at scale 2 the
+        // screen is 1280 pixels wide.
+        case Size::Maximised: return window.isMaximized() && window.width() > 987;
         }
         return false;
     });

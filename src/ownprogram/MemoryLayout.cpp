@@ -1020,6 +1020,7 @@ void CallLayout::layOut(int top, int width, int barExtent)
     const int lineHeight = m_letters.lineHeight(titlePixels);
     const int left = 8;
     int y = top;
+    const int room = std::max(1, width - left - 2 * MemoryLayout::labelPadding);
     const auto line = [&](const QString &text) {
         const QRect rect(left, y,
                          m_letters.advance(text, titlePixels) + 2 * MemoryLayout::labelPadding,
@@ -1027,10 +1028,22 @@ void CallLayout::layOut(int top, int width, int barExtent)
         y += lineHeight + gap;
         return rect;
     };
+    // A call with many or long arguments would otherwise widen the area
+    // past its view and make it scroll sideways.
+    const auto fitted = [&](const QString &title) {
+        if (m_letters.advance(title, titlePixels) <= room)
+            return title;
+        const QString ellipsis(QChar(0x2026));
+        QString shown = title;
+        while (shown.size() > 1 && m_letters.advance(shown + ellipsis, titlePixels) > room)
+            shown.chop(1);
+        return shown.trimmed() + ellipsis;
+    };
     if (m_counted > 0)
         m_countRect = line(m_countText);
     for (Frame &frame : m_frames) {
-        frame.titleRect = line(frame.title);
+        frame.shownTitle = fitted(frame.title);
+        frame.titleRect = line(frame.shownTitle);
         if (frame.folded)
             continue;
         MemoryLayout &layout = *frame.layout;

@@ -330,6 +330,9 @@ public:
         int frame = 0; // among the active calls, 0 the outermost
         bool folded = false;
         QString title;
+        // The title as it fits the area's width: whole, or its beginning
+        // followed by "…" where the area is narrower than the title.
+        QString shownTitle;
         QRect titleRect; // in the area
         // Of a call laid out in full: its variables, placed at `origin` of
         // the area. Null for a folded call.

@@ -774,6 +774,8 @@ bool MemoryArea::layOutCalls()
         m_callLabels[label++]->setGeometry(m_calls->countRect());
     for (const CallLayout::Frame &frame : m_calls->frames()) {
         TLabel *title = m_callLabels[label++];
+        title->setCaption(frame.shownTitle);
+        title->setToolTip(frame.shownTitle == frame.title ? QString() : frame.title);
         title->setGeometry(frame.titleRect);
         title->show();
         if (MemoryArea *area = m_callAreas[std::size_t(frame.frame)]) {
