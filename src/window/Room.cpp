@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QWindow>
@@ -248,5 +249,19 @@ void TForm1::shareRoom()
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Windows, and Wine, may keep the window's outer size when it becomes
+    // resizable and its frame thickens, leaving the inside smaller than
+    // everything needs; the window grows back where the screen has room.
+    if (m_ownRoom && !isMaximized() && !isFullScreen()) {
+        const QSize least = size().expandedTo(minimumSize());
+        const QScreen *shownOn = screen();
+        if (least != size()
+            && (!shownOn
+                || shownOn->availableGeometry().size().expandedTo(least)
+                       == shownOn->availableGeometry().size())) {
+            resize(least);
+            return;
+        }
+    }
     shareRoom();
 }
