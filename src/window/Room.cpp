@@ -256,7 +256,7 @@ void TForm1::resizeEvent(QResizeEvent *event)
         const QSize least = size().expandedTo(minimumSize());
         const QScreen *shownOn = screen();
         if (least != size()
-            && (!shownOn
+            && (shownOn == nullptr
                 || shownOn->availableGeometry().size().expandedTo(least)
                        == shownOn->availableGeometry().size())) {
             resize(least);
