@@ -134,7 +134,8 @@ build=$source_dir/build/windows
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # One Xvfb display for the tests and the real window, large enough for the
-# window at twice the pixel density (Windows keeps a window within its
+# window at twice the pixel density, and for an own program's window
+# enlarged to 1280 × 1024 at that density (Windows keeps a window within its
 # screen); it and Wine's server go when the script ends, however it ends.
 xvfb_pid=
 cleanup() {
@@ -143,7 +144,7 @@ cleanup() {
 }
 trap cleanup EXIT
 display_file=$(mktemp)
-Xvfb -displayfd 9 -screen 0 2560x1600x24 -nolisten tcp 9>"$display_file" &
+Xvfb -displayfd 9 -screen 0 2560x2160x24 -nolisten tcp 9>"$display_file" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 DISPLAY=:$(cat "$display_file")

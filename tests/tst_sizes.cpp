@@ -480,7 +480,13 @@ void SizesTest::shapesFitTheWindow()
         const int screenViewport = window->mOut->viewport()->height();
         QVERIFY2(screenViewport >= 2 * screenLine,
                  qPrintable(QStringLiteral("the screen shows %1 pixels").arg(screenViewport)));
-        const int beside = window->Panel5->height() - screenViewport;
+        // The screen keeps room for its sideways scroll bar, shown or not,
+        // so that a long line printed does not take its last lines away,
+        // and its lines stand inside the document's margins.
+        const QScrollBar *sideways = window->mOut->horizontalScrollBar();
+        const int beside = window->Panel5->height() - screenViewport
+                           + (sideways->isVisible() ? 0 : sideways->sizeHint().height())
+                           + 2 * int(window->mOut->document()->documentMargin());
         const int room = column.height() - 2 - window->Label3Margins->sizeHint().height();
         const int needs = memory->heightToShowAll(memory->width());
         const int wants = std::max(needs, 295);
