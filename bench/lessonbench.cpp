@@ -286,6 +286,21 @@ QString spread(const std::vector<double> &values)
 
 // A generated program of 300 lines in the style of the examples: a fill, a
 // sum and a swap repeated until the length is reached.
+// Ends a program of 300 lines with its statements' last result printed and
+// writes it into the folder under the name.
+QString writeThreeHundredLines(const QString &folder, const QString &name, QStringList lines)
+{
+    while (lines.size() < 299)
+        lines << QStringLiteral("  writeln(s);");
+    lines << QStringLiteral("end.");
+    QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        giveUp("cannot write a 300-line program");
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return path;
+}
+
 QString writeLongProgram(const QString &folder)
 {
     static const char *const head = R"({ Длинная программа для замера открытия }
@@ -319,15 +334,7 @@ begin
         QString::fromUtf8(block).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     while (lines.size() + blockLines.size() < 300)
         lines += blockLines;
-    while (lines.size() < 299)
-        lines << QStringLiteral("  writeln(s);");
-    lines << QStringLiteral("end.");
-    QString path = folder + QStringLiteral("/long.pas");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        giveUp("cannot write the long program");
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    return path;
+    return writeThreeHundredLines(folder, QStringLiteral("long.pas"), std::move(lines));
 }
 
 // A generated program of 300 lines with 10 subprograms, as a teacher who
@@ -379,15 +386,7 @@ end;
         lines << QStringLiteral("  Fill%1(a);").arg(p) << QStringLiteral("  s := Sum%1(a);").arg(p)
               << QStringLiteral("  writeln(s);");
     }
-    while (lines.size() < 299)
-        lines << QStringLiteral("  writeln(s);");
-    lines << QStringLiteral("end.");
-    QString path = folder + QStringLiteral("/subprograms.pas");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        giveUp("cannot write the program with subprograms");
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    return path;
+    return writeThreeHundredLines(folder, QStringLiteral("subprograms.pas"), std::move(lines));
 }
 
 void measureStartUpAndMemory(Verdict &verdict)
