@@ -249,17 +249,18 @@ void TForm1::shareRoom()
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Windows, and Wine, may keep the window's outer size when it becomes
-    // resizable and its frame thickens, leaving the inside smaller than
-    // everything needs; the window grows back where the screen has room.
-    if (m_ownRoom && !isMaximized() && !isFullScreen()) {
-        const QSize least = size().expandedTo(minimumSize());
+    // Windows, and Wine, may keep the window's outer size when its frame
+    // changes as it becomes resizable or fixed again, leaving the inside
+    // smaller than everything needs or larger than the lesson's design; the
+    // window goes back within its bounds where the screen has room.
+    if (!isMaximized() && !isFullScreen()) {
+        const QSize bounded = size().expandedTo(minimumSize()).boundedTo(maximumSize());
         const QScreen *shownOn = screen();
-        if (least != size()
+        if (bounded != size()
             && (shownOn == nullptr
-                || shownOn->availableGeometry().size().expandedTo(least)
+                || shownOn->availableGeometry().size().expandedTo(bounded)
                        == shownOn->availableGeometry().size())) {
-            resize(least);
+            resize(bounded);
             return;
         }
     }
