@@ -113,13 +113,15 @@ MemoryLayout::MemoryLayout(std::vector<pascal::Variable> variables, const Letter
     }
 }
 
-void MemoryLayout::holdInScalars(const QStringList &texts)
+bool MemoryLayout::holdInScalars(const QStringList &texts)
 {
+    const int before = m_leastScalarWidth;
     for (const QString &text : texts)
         while (m_leastScalarWidth < lessonBox.width()
                && !m_letters.valueFits(text, smallestFontPixels, scaleOf(m_leastScalarWidth).box,
                                        valueClearance))
             ++m_leastScalarWidth;
+    return m_leastScalarWidth != before;
 }
 
 MemoryLayout::Block MemoryLayout::arrayBlock(int variable, const pascal::Variable &declared) const

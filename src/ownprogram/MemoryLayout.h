@@ -158,8 +158,8 @@ public:
 
     // Texts the scalars' boxes are to hold in place of a value («→ a[2]»):
     // their least box is widened, as far as the lesson's, until each fits
-    // at the smallest size.
-    void holdInScalars(const QStringList &texts);
+    // at the smallest size. Whether it was widened.
+    bool holdInScalars(const QStringList &texts);
 
     // Lays everything out for an area of `area` pixels, with scroll bars
     // `barExtent` pixels thick where a block needs them.

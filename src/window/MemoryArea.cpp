@@ -687,8 +687,10 @@ void MemoryArea::showText(const pascal::Location &location, const QString &text)
 
 void MemoryArea::holdInScalars(const QStringList &texts)
 {
-    m_layout.holdInScalars(texts);
-    layOut();
+    // Laid out again only where the boxes had to widen: the area was laid
+    // out as it was made.
+    if (m_layout.holdInScalars(texts))
+        layOut();
 }
 
 MemoryArea *MemoryArea::areaOf(const pascal::Location &location) const

@@ -323,13 +323,11 @@ void OwnProgram::markPosition(const Step &step)
 
 void OwnProgram::markLoops(const std::vector<pascal::LoopLines> &loops)
 {
-    if (loops.empty()) {
-        m_display.MarkLines({});
-        return;
-    }
-    m_display.MarkLoops(TLineSet::range(loops.front().first, loops.front().last),
-                        loops.size() >= 2 ? TLineSet::range(loops.back().first, loops.back().last)
-                                          : TLineSet{});
+    const TLineSet outer =
+        loops.empty() ? TLineSet{} : TLineSet::range(loops.front().first, loops.front().last);
+    const TLineSet inner =
+        loops.size() >= 2 ? TLineSet::range(loops.back().first, loops.back().last) : TLineSet{};
+    m_display.MarkLoops(outer, inner);
 }
 
 void OwnProgram::showWrittenValues(const Step &step)
