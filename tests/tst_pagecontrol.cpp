@@ -5,7 +5,8 @@
 // The page control draws the frame behind its pages in bands of rows: it must
 // look exactly as Qt's own tab widget does, at the scale the test is run at
 // (once as it is, once with QT_SCALE_FACTOR=2), and keep its fills on the
-// window's thread, where Qt's tab widget hands them to its thread pool.
+// window's thread in Fusion, where Qt's tab widget hands them to its thread
+// pool.
 
 #include "platform/TPageControl.h"
 

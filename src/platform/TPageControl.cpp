@@ -23,8 +23,10 @@ void TPageControl::paintEvent(QPaintEvent *event)
 {
     // At a fractional scale a band's edge would fall inside a device row,
     // drawn twice or not at all; there the frame is drawn whole, as Qt does.
+    // So it is in the Windows styles, which draw it through the system's
+    // theme, at a cost for each band greater than the hand-overs saved.
     const qreal ratio = devicePixelRatioF();
-    if (documentMode() || ratio != std::floor(ratio)) {
+    if (documentMode() || ratio != std::floor(ratio) || !style()->inherits("QFusionStyle")) {
         QTabWidget::paintEvent(event);
         return;
     }

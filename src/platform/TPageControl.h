@@ -16,7 +16,9 @@
 // half of the hand-overs of the window's first frame, milliseconds spent
 // waking threads for fills a few pixels wide. Drawn once for each band of
 // each rectangle of the area being painted, every fill and line of it stays
-// on the window's own thread.
+// on the window's own thread. That is how Fusion, the style the window has
+// where Qt draws every pixel itself, draws it: a few fills and lines, cheap
+// to repeat.
 class TPageControl : public QTabWidget
 {
     Q_OBJECT
