@@ -193,6 +193,23 @@ private:
     int missed = 0;
 };
 
+// A run of steps judged: its median step told, its 99th percentile held to
+// the budget. `typical` holds each step's median over `runs` runs of
+// `steps` steps; `what` names them ("step and repaint") and `stepsAre` says
+// what the runs were made of ("steps", "steps back").
+void judgeSteps(Verdict &verdict, const QByteArray &what, const std::vector<double> &typical,
+                int runs, int steps, const char *stepsAre, double budgetMs)
+{
+    Verdict::inform((what + ", median").constData(),
+                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 %4)")
+                        .arg(median(typical), 0, 'f', 3)
+                        .arg(runs)
+                        .arg(steps)
+                        .arg(QLatin1String(stepsAre)));
+    verdict.atMost((what + ", 99th percentile").constData(), percentile(typical, 0.99), budgetMs,
+                   "ms");
+}
+
 // Waits in the event loop, so that timers and posted events run meanwhile.
 void waitInEventLoop(int milliseconds)
 {
@@ -541,13 +558,7 @@ void measureSteps(Verdict &verdict)
     // held the core, which strike a step in one run only, drop out.
     const std::vector<double> typical = mediansOfEach(costsOfStep);
     const auto costliest = std::max_element(typical.begin(), typical.end());
-    Verdict::inform("step and repaint, median",
-                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
-                        .arg(median(typical), 0, 'f', 3)
-                        .arg(stepRuns)
-                        .arg(stepsPerRun));
-    verdict.atMost("step and repaint, 99th percentile", percentile(typical, 0.99), stepBudgetMs,
-                   "ms");
+    judgeSteps(verdict, "step and repaint", typical, stepRuns, stepsPerRun, "steps", stepBudgetMs);
     Verdict::inform("step and repaint, maximum",
                     QStringLiteral("%1 ms, step %2 (state %3)")
                         .arg(*costliest, 0, 'f', 3)
@@ -598,13 +609,8 @@ void measureStepsBack(Verdict &verdict)
     }
 
     const std::vector<double> typical = mediansOfEach(costsOfStep);
-    Verdict::inform("step back and repaint, median",
-                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps back)")
-                        .arg(median(typical), 0, 'f', 3)
-                        .arg(stepRuns)
-                        .arg(stepsBack));
-    verdict.atMost("step back and repaint, 99th percentile", percentile(typical, 0.99),
-                   stepBackBudgetMs, "ms");
+    judgeSteps(verdict, "step back and repaint", typical, stepRuns, stepsBack, "steps back",
+               stepBackBudgetMs);
 }
 
 void measureCadenceAndPause(Verdict &verdict)
@@ -786,13 +792,7 @@ void measureOwnSteps(Verdict &verdict, int n, QSize windowSize)
     const std::vector<double> forward = mediansOfEach(costsOfStep);
     const std::vector<double> back = mediansOfEach(costsBack);
     const QByteArray name = QStringLiteral("own %1x%1 program").arg(n).toUtf8();
-    Verdict::inform((name + ": step, median").constData(),
-                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
-                        .arg(median(forward), 0, 'f', 3)
-                        .arg(stepRuns)
-                        .arg(stepsEach));
-    verdict.atMost((name + ": step, 99th percentile").constData(), percentile(forward, 0.99),
-                   stepBudgetMs, "ms");
+    judgeSteps(verdict, name + ": step", forward, stepRuns, stepsEach, "steps", stepBudgetMs);
     verdict.atMost((name + ": step back, 99th pct").constData(), percentile(back, 0.99),
                    stepBackBudgetMs, "ms");
 }
@@ -889,13 +889,8 @@ void measureDeepCalls(Verdict &verdict)
         QApplication::processEvents();
     }
     const std::vector<double> typical = mediansOfEach(costsOfStep);
-    Verdict::inform("20 active calls: step, median",
-                    QStringLiteral("%1 ms (each step's median over %2 runs of %3 steps)")
-                        .arg(median(typical), 0, 'f', 3)
-                        .arg(stepRuns)
-                        .arg(stepsEach));
-    verdict.atMost("20 active calls: step, 99th percentile", percentile(typical, 0.99),
-                   callsStepBudgetMs, "ms");
+    judgeSteps(verdict, "20 active calls: step", typical, stepRuns, stepsEach, "steps",
+               callsStepBudgetMs);
 }
 
 // Notes the first paint of any part of one window, which comes with the
